@@ -1,0 +1,15 @@
+#include "app/Zolvin.h"
+
+#include "platform/Application.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit5.h"
+
+void CreateZolvinForms(TApplication &application)
+{
+    application.SetTitle(QStringLiteral("Zolvin"));
+    application.Initialize();
+    application.CreateForm(frmMain);
+    application.CreateForm(frmData);
+    application.CreateForm(frmMore);
+}

@@ -1,0 +1,131 @@
+#include "data/DBCtrls.h"
+
+#include "data/Sqlite3Dataset.h"
+#include "platform/Forms.h"
+#include "platform/Guard.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+TDatasource::TDatasource(QObject *owner, const QString &name)
+    : QObject(owner)
+{
+    setObjectName(name);
+}
+
+TDatasource::~TDatasource()
+{
+    SetDataSet(nullptr);
+}
+
+void TDatasource::SetDataSet(TSqlite3Dataset *dataSet)
+{
+    if (m_dataSet)
+        m_dataSet->detach(this);
+    m_dataSet = dataSet;
+    if (m_dataSet)
+        m_dataSet->attach(this);
+    refreshViews();
+}
+
+void TDatasource::addLink(TDataLink *link)
+{
+    if (std::find(m_links.begin(), m_links.end(), link) == m_links.end())
+        m_links.push_back(link);
+    refreshView(link);
+}
+
+void TDatasource::removeLink(TDataLink *link)
+{
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+}
+
+void TDatasource::resolveFields() const
+{
+    if (!m_dataSet)
+        return;
+    for (const TDataLink *link : m_links) {
+        if (!link->DataField().isEmpty())
+            m_dataSet->FieldIndex(link->DataField());
+    }
+}
+
+void TDatasource::refreshView(TDataLink *link) const
+{
+    // Columns were resolved when the dataset opened, so this cannot fail.
+    const bool open = m_dataSet && m_dataSet->Active() && !link->DataField().isEmpty();
+    link->ShowFieldText(open ? m_dataSet->FieldText(link->DataField()) : QString());
+}
+
+void TDatasource::refreshViews() const
+{
+    for (TDataLink *link : m_links)
+        refreshView(link);
+}
+
+TDBViewLink::~TDBViewLink()
+{
+    if (m_source)
+        m_source->removeLink(m_view);
+}
+
+void TDBViewLink::SetDataSource(TDatasource *source)
+{
+    if (m_source)
+        m_source->removeLink(m_view);
+    m_source = source;
+    if (m_source)
+        m_source->addLink(m_view);
+}
+
+void TDBViewLink::SetDataField(const QString &field)
+{
+    m_field = field;
+    if (m_source)
+        m_source->refreshView(m_view);
+}
+
+TDBText::TDBText(QWidget *parent)
+    : TLabel(parent)
+    , m_link(this)
+{
+}
+
+TDBMemo::TDBMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+    , m_link(this)
+{
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Read-only text keeps the keyboard focus so that the window's keys
+    // (Enter above all) reach the key-down handler.
+    setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TDBMemo::SetColor(const QColor &color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, color);
+    setPalette(palette);
+}
+
+void TDBMemo::ShowFieldText(const QString &text)
+{
+    setPlainText(text);
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (OnKeyDown) {
+        Word key = VirtualKeyOf(*event);
+        const TShiftState shift = event->modifiers();
+        Guarded([&] { OnKeyDown(this, key, shift); });
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}

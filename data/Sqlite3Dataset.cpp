@@ -1,0 +1,211 @@
+#include "data/Sqlite3Dataset.h"
+
+#include "data/DBCtrls.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+EDatabaseError::EDatabaseError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+TSqlite3Dataset::TSqlite3Dataset(QObject *owner, const QString &name)
+    : QObject(owner)
+{
+    setObjectName(name);
+}
+
+TSqlite3Dataset::~TSqlite3Dataset()
+{
+    for (TDatasource *source : m_sources)
+        source->m_dataSet = nullptr;
+}
+
+void TSqlite3Dataset::fail(const QString &message) const
+{
+    throw EDatabaseError(Name() + QStringLiteral(" : ") + message);
+}
+
+void TSqlite3Dataset::failWithEngine(int code) const
+{
+    fail(EngineFailureMessage(code, m_connection.get()));
+}
+
+void TSqlite3Dataset::SetFileName(const QString &fileName)
+{
+    if (fileName == m_fileName)
+        return;
+    if (m_active)
+        fail(QStringLiteral("It's not allowed to change Filename in an open dataset"));
+    m_connection.reset();
+    m_fileName = fileName;
+}
+
+void TSqlite3Dataset::SetActive(bool active)
+{
+    if (active == m_active)
+        return;
+    if (active) {
+        open();
+    } else {
+        resetResult();
+        refreshViews();
+    }
+}
+
+void TSqlite3Dataset::connect()
+{
+    if (m_fileName.isEmpty())
+        fail(QStringLiteral("Filename not set"));
+
+    sqlite3 *handle = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(m_fileName).constData(), &handle,
+                                       SQLITE_OPEN_READONLY, nullptr);
+    SqliteConnection connection(handle);
+    if (opened != SQLITE_OK)
+        fail(EngineFailureMessage(opened, connection.get()));
+
+    // The engine opens a file lazily; a statement that reads the schema is
+    // what tells whether this is a database at all.
+    sqlite3_stmt *check = nullptr;
+    const int prepared = sqlite3_prepare_v2(connection.get(), "Select Name from sqlite_master LIMIT 1", -1,
+                                            &check, nullptr);
+    SqliteStatement checkOwner(check);
+    if (prepared != SQLITE_OK)
+        fail(EngineFailureMessage(prepared, connection.get()));
+    m_connection = std::move(connection);
+}
+
+void TSqlite3Dataset::open()
+{
+    QString statementText = m_sql;
+    if (statementText.isEmpty()) {
+        if (m_tableName.isEmpty())
+            fail(QStringLiteral("Tablename not set"));
+        statementText = QStringLiteral("Select * from ") + m_tableName + QLatin1Char(';');
+    }
+    if (!m_connection)
+        connect();
+
+    sqlite3 *const db = m_connection.get();
+    const QByteArray utf8 = statementText.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr);
+    SqliteStatement statement(raw);
+    if (prepared != SQLITE_OK)
+        failWithEngine(prepared);
+
+    QStringList fieldNames;
+    std::vector<std::vector<QString>> rows;
+    if (statement) {
+        const int parameters = sqlite3_bind_parameter_count(statement.get());
+        for (int i = 0; i < parameters && i < m_paramValues.size(); ++i) {
+            const QByteArray value = m_paramValues[i].toUtf8();
+            const int bound = sqlite3_bind_text(statement.get(), i + 1, value.constData(), int(value.size()),
+                                                SQLITE_TRANSIENT);
+            if (bound != SQLITE_OK)
+                failWithEngine(bound);
+        }
+        const int columns = sqlite3_column_count(statement.get());
+        for (int c = 0; c < columns; ++c)
+            fieldNames << QString::fromUtf8(sqlite3_column_name(statement.get(), c));
+
+        int stepped;
+        while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            std::vector<QString> row(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), c));
+                const int bytes = sqlite3_column_bytes(statement.get(), c);
+                if (text && bytes > 0)
+                    row[size_t(c)] = QString::fromUtf8(text, bytes);
+            }
+            rows.push_back(std::move(row));
+        }
+        // Rows cut short by a failure would pass for a complete answer.
+        if (stepped != SQLITE_DONE)
+            failWithEngine(stepped);
+    }
+
+    m_fieldNames = std::move(fieldNames);
+    m_rows = std::move(rows);
+    m_currentRow = 0;
+    m_endOfRows = m_rows.empty();
+    m_active = true;
+    try {
+        for (const TDatasource *source : m_sources)
+            source->resolveFields();
+    } catch (...) {
+        resetResult();
+        throw;
+    }
+    refreshViews();
+}
+
+void TSqlite3Dataset::resetResult()
+{
+    m_active = false;
+    m_fieldNames.clear();
+    m_rows.clear();
+    m_currentRow = 0;
+    m_endOfRows = true;
+}
+
+void TSqlite3Dataset::NextRow()
+{
+    if (!m_active || m_endOfRows)
+        return;
+    if (m_currentRow + 1 < m_rows.size()) {
+        ++m_currentRow;
+        refreshViews();
+    } else {
+        m_endOfRows = true;
+    }
+}
+
+int TSqlite3Dataset::FieldIndex(const QString &fieldName) const
+{
+    // Case is ignored for A to Z only, as the engine compares identifiers.
+    auto sameName = [&fieldName](const QString &candidate) {
+        if (candidate.size() != fieldName.size())
+            return false;
+        for (qsizetype i = 0; i < candidate.size(); ++i) {
+            const char16_t a = candidate[i].unicode();
+            const char16_t b = fieldName[i].unicode();
+            const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+            if (fold(a) != fold(b))
+                return false;
+        }
+        return true;
+    };
+    const auto found = std::find_if(m_fieldNames.cbegin(), m_fieldNames.cend(), sameName);
+    if (found == m_fieldNames.cend())
+        fail(QStringLiteral("Field not found : \"%1\"").arg(fieldName));
+    return int(found - m_fieldNames.cbegin());
+}
+
+QString TSqlite3Dataset::FieldText(const QString &fieldName) const
+{
+    const int index = FieldIndex(fieldName);
+    if (m_rows.empty())
+        return {};
+    return m_rows[m_currentRow][size_t(index)];
+}
+
+void TSqlite3Dataset::attach(TDatasource *source)
+{
+    if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
+        m_sources.push_back(source);
+}
+
+void TSqlite3Dataset::detach(TDatasource *source)
+{
+    m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
+}
+
+void TSqlite3Dataset::refreshViews()
+{
+    for (const TDatasource *source : m_sources)
+        source->refreshViews();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "data/Sqlite.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+class TDatasource;
+
+// A failure of a dataset, reading "<component name> : <message>".
+class EDatabaseError : public std::runtime_error
+{
+public:
+    explicit EDatabaseError(const QString &message);
+};
+
+// Runs one SELECT statement with text parameters against the database file
+// and holds the whole result as text, with a current row. The connection is
+// read-only: the program never writes to its file, never creates it and
+// never takes a write lock on it.
+class TSqlite3Dataset : public QObject
+{
+public:
+    TSqlite3Dataset(QObject *owner, const QString &name);
+    ~TSqlite3Dataset() override;
+
+    QString Name() const { return objectName(); }
+
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &fileName);
+
+    QString SQL() const { return m_sql; }
+    void SetSQL(const QString &sql) { m_sql = sql; }
+    QStringList ParamValues() const { return m_paramValues; }
+    void SetParamValues(const QStringList &values) { m_paramValues = values; }
+    QString TableName() const { return m_tableName; }
+    void SetTableName(const QString &tableName) { m_tableName = tableName; }
+
+    bool Active() const { return m_active; }
+    void SetActive(bool active);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+
+    bool EndOfRows() const { return m_endOfRows; }
+    void NextRow();
+
+    // The named column of the current row; empty for no value and in a
+    // result without rows. Names match ignoring the case of A to Z.
+    QString FieldText(const QString &fieldName) const;
+    int FieldIndex(const QString &fieldName) const;
+
+    bool HasConnection() const { return bool(m_connection); }
+
+private:
+    friend class TDatasource;
+    void attach(TDatasource *source);
+    void detach(TDatasource *source);
+
+    void open();
+    void connect();
+    void resetResult();
+    void refreshViews();
+    [[noreturn]] void fail(const QString &message) const;
+    [[noreturn]] void failWithEngine(int code) const;
+
+    QString m_fileName;
+    QString m_sql;
+    QStringList m_paramValues;
+    QString m_tableName;
+
+    SqliteConnection m_connection;
+    bool m_active = false;
+    QStringList m_fieldNames;
+    // A null QString is "no value": a NULL or an empty text.
+    std::vector<std::vector<QString>> m_rows;
+    size_t m_currentRow = 0;
+    bool m_endOfRows = true;
+
+    std::vector<TDatasource *> m_sources;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// A user command. Buttons, menu items, keys and code all run the same action.
+// Execute() calls the handler directly, so an error in it reaches whoever ran
+// the action; the controls that run actions for Qt do so through Guarded().
+class TAction : public QObject
+{
+public:
+    TAction(QObject *owner, const QString &caption, std::function<void()> onExecute = {});
+
+    QString Caption() const { return m_caption; }
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    void SetOnExecute(std::function<void()> onExecute) { m_onExecute = std::move(onExecute); }
+
+    // Runs the handler while the action is enabled; true when it ran.
+    bool Execute();
+
+private:
+    QString m_caption;
+    bool m_enabled = true;
+    std::function<void()> m_onExecute;
+};
+
+// Owns a window's actions.
+class TActionList : public QObject
+{
+public:
+    explicit TActionList(QObject *owner)
+        : QObject(owner)
+    {
+    }
+
+    TAction *Add(const QString &caption, std::function<void()> onExecute = {})
+    {
+        return new TAction(this, caption, std::move(onExecute));
+    }
+};

@@ -1,0 +1,94 @@
+#include "platform/Application.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Guard.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include <cstdlib>
+#include <exception>
+
+TApplication *Application = nullptr;
+
+TApplication::TApplication()
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    if (Application == this)
+        Application = nullptr;
+}
+
+QString TApplication::Title() const
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+void TApplication::SetTitle(const QString &title)
+{
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void TApplication::Initialize()
+{
+    // Hidden modal windows must not end the program; only the main window
+    // closing does.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::runCreationStep(TForm &form)
+{
+    Guarded([&form] { form.DoCreate(); });
+}
+
+void TApplication::Run()
+{
+    if (!m_mainForm)
+        return;
+    QEventLoop loop;
+    const auto connection = QObject::connect(m_mainForm, &TForm::Closed, &loop, &QEventLoop::quit);
+    m_mainForm->Show();
+    loop.exec();
+    QObject::disconnect(connection);
+}
+
+void TApplication::DestroyForms()
+{
+    while (!m_forms.empty()) {
+        CreatedForm last = std::move(m_forms.back());
+        m_forms.pop_back();
+        last.clearGlobal();
+        last.form.reset();
+    }
+    m_mainForm = nullptr;
+}
+
+QString ErrorBoxText(const QString &message)
+{
+    const QString sentence = message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+    return sentence + QStringLiteral("\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.");
+}
+
+void ShowDefaultErrorBox(const QString &message)
+{
+    const TModalResult answer = MessageBox(
+        {QGuiApplication::applicationDisplayName(), ErrorBoxText(message), TMsgDlgType::mtError, true});
+    if (answer == mrCancel)
+        std::_Exit(0);
+}
+
+void Guarded(const std::function<void()> &body) noexcept
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        ShowDefaultErrorBox(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowDefaultErrorBox(QStringLiteral("Unknown error"));
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+
+#include <vector>
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+enum TAnchorKind { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = int;
+
+// Places a parent's controls the way the windows were designed: aligned
+// controls take strips off the edges in the order top, bottom, left, right,
+// then client; the others keep their distance to each anchored edge. A
+// control anchored to neither edge of an axis keeps its size and the
+// relative position of its centre, rounded to the nearest pixel.
+class TAlignLayout : public QLayout
+{
+public:
+    // designSize: the parent's client size the positions were designed for.
+    TAlignLayout(QWidget *parent, QSize designSize, int borderWidth = 0);
+    ~TAlignLayout() override;
+
+    void Place(QWidget *control, TAlign align, const QRect &designRect, TAnchors anchors = akLeft | akTop);
+
+    void addItem(QLayoutItem *item) override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    int count() const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    struct Placement
+    {
+        QLayoutItem *item;
+        TAlign align;
+        QRect design;
+        TAnchors anchors;
+    };
+
+    std::vector<Placement> m_placements;
+    QSize m_designSize;
+};
+
+enum class TBevelCut { bvNone, bvRaised };
+
+// A container with a colour and an optional one-pixel raised bevel, inside
+// which its children are aligned.
+class TPanel : public QFrame
+{
+public:
+    TPanel(QWidget *parent, QSize designSize, TBevelCut bevel = TBevelCut::bvNone);
+
+    void SetColor(const QColor &color);
+    // The toolkit's double-buffering switch. Qt always paints widgets into a
+    // back buffer first, so the flag is kept for the record only.
+    void SetDoubleBuffered(bool on) { m_doubleBuffered = on; }
+    bool DoubleBuffered() const { return m_doubleBuffered; }
+
+    TAlignLayout *Layout() const { return m_layout; }
+
+private:
+    TAlignLayout *m_layout;
+    bool m_doubleBuffered = false;
+};
+
+// A text label. By default it has no background of its own, so whatever it
+// lies on shows through.
+class TLabel : public QLabel
+{
+public:
+    explicit TLabel(QWidget *parent, const QString &caption = {});
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &caption);
+
+    void SetColor(const QColor &color); // an opaque background
+    void SetFontColor(const QColor &color);
+    void SetBold(bool bold);
+    void SetFontHeight(int pixels);
+    // Sizes the label to its text whenever the caption changes.
+    void SetAutoSize(bool on);
+    // Picks the largest font that lets the caption fill the label.
+    void SetOptimalFill(bool on);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitFont();
+
+    bool m_autoSize = false;
+    bool m_optimalFill = false;
+};
+
+// A picture centred in its area, scaled down in proportion when it is larger
+// than the area and never enlarged. Transparent parts show what lies behind.
+class TImage : public QWidget
+{
+public:
+    explicit TImage(QWidget *parent);
+
+    void SetPicture(const QImage &picture);
+    const QImage &Picture() const { return m_picture; }
+    // Where the picture is drawn inside the control.
+    QRect PictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_picture;
+};

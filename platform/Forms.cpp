@@ -1,0 +1,220 @@
+#include "platform/Forms.h"
+
+#include "platform/Actions.h"
+#include "platform/Application.h"
+#include "platform/Guard.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+
+// The handheld's menu bar is a fixed strip: a 320-pixel window keeps its
+// designed 300-pixel client area.
+constexpr int MenuBarHeight = 20;
+
+} // namespace
+
+TMainMenu::TMainMenu(QMenuBar *bar)
+    : m_bar(bar)
+{
+}
+
+QMenu *TMainMenu::AddSubmenu(const QString &caption)
+{
+    return m_bar->addMenu(caption);
+}
+
+static QAction *bindItem(QAction *item, TAction *action, bool isDefault)
+{
+    QObject::connect(item, &QAction::triggered, action, [action] { Guarded([action] { action->Execute(); }); });
+    if (isDefault) {
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+    }
+    return item;
+}
+
+QAction *TMainMenu::AddItem(TAction *action, const QString &caption, bool isDefault)
+{
+    return bindItem(m_bar->addAction(caption.isNull() ? action->Caption() : caption), action, isDefault);
+}
+
+QAction *TMainMenu::AddItem(QMenu *submenu, TAction *action, const QString &caption)
+{
+    return bindItem(submenu->addAction(caption.isNull() ? action->Caption() : caption), action, false);
+}
+
+TForm::TForm(QSize designedClientSize)
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_client(new QWidget(this))
+    , m_clientLayout(new TAlignLayout(m_client, designedClientSize))
+{
+    setCentralWidget(m_client);
+    setFocusPolicy(Qt::StrongFocus);
+    resize(designedClientSize);
+}
+
+void TForm::SetMaximizeButton(bool on)
+{
+    setWindowFlag(Qt::WindowMaximizeButtonHint, on);
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetWidth(int value)
+{
+    resize(value, height());
+    applyBorder();
+}
+
+void TForm::SetHeight(int value)
+{
+    resize(width(), value);
+    applyBorder();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    m_borderStyle = style;
+    applyBorder();
+}
+
+void TForm::applyBorder()
+{
+    if (m_borderStyle == TFormBorderStyle::bsSingle)
+        setFixedSize(size());
+}
+
+void TForm::SetColor(const QColor &color)
+{
+    QPalette palette = m_client->palette();
+    palette.setColor(QPalette::Window, color);
+    m_client->setPalette(palette);
+    m_client->setAutoFillBackground(true);
+}
+
+TMainMenu &TForm::Menu()
+{
+    if (!m_menu) {
+        menuBar()->setFixedHeight(MenuBarHeight);
+        m_menu = std::make_unique<TMainMenu>(menuBar());
+    }
+    return *m_menu;
+}
+
+void TForm::placeOnScreen()
+{
+    QRect area;
+    if (m_position == TPosition::poScreenCenter && screen())
+        area = screen()->geometry();
+    else if (m_position == TPosition::poMainFormCenter && Application && Application->MainForm()
+             && Application->MainForm() != this)
+        area = Application->MainForm()->frameGeometry();
+    else if (m_position == TPosition::poMainFormCenter && screen())
+        area = screen()->geometry();
+    if (area.isValid()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+}
+
+void TForm::Show()
+{
+    placeOnScreen();
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+TModalResult TForm::ShowModal()
+{
+    m_modalResult = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    placeOnScreen();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    show();
+    raise();
+    activateWindow();
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    m_modalLoop = nullptr;
+    setWindowModality(Qt::NonModal);
+    return m_modalResult;
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+void TForm::FormKeyDown(Word &, TShiftState)
+{
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        Guarded([this] { FormShow(); });
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    Guarded([this] { FormClose(); });
+    event->accept();
+    // A window closes into hiding; for a modal one that ends the modal
+    // display with mrCancel, however it was closed.
+    if (m_modalLoop) {
+        m_modalResult = mrCancel;
+        m_modalLoop->quit();
+    }
+    emit Closed();
+}
+
+void TForm::keyPressEvent(QKeyEvent *event)
+{
+    Word key = VirtualKeyOf(*event);
+    const TShiftState shift = event->modifiers();
+    Guarded([&] { FormKeyDown(key, shift); });
+    QMainWindow::keyPressEvent(event);
+}
+
+Word VirtualKeyOf(const QKeyEvent &event)
+{
+    const int key = event.key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return Word((event.modifiers() & Qt::KeypadModifier) ? 96 + (key - Qt::Key_0) : key);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return Word(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return Word(112 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}

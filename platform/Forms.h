@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/Types.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+#include "platform/Controls.h"
+
+#include <QEventLoop>
+class QMenu;
+class QMenuBar;
+class TAction;
+
+enum class TFormBorderStyle { bsSingle, bsSizeable };
+enum class TPosition { poDesigned, poScreenCenter, poMainFormCenter };
+
+// A main menu: top-level items and submenus whose items run actions. One
+// item may be the default item, shown in bold.
+class TMainMenu
+{
+public:
+    explicit TMainMenu(QMenuBar *bar);
+
+    QMenu *AddSubmenu(const QString &caption);
+    // An item showing its own caption, or the action's when caption is null.
+    QAction *AddItem(TAction *action, const QString &caption = {}, bool isDefault = false);
+    QAction *AddItem(QMenu *submenu, TAction *action, const QString &caption = {});
+
+private:
+    QMenuBar *m_bar;
+};
+
+// A window of the program. The subclass builds its design in its constructor;
+// the application then runs FormCreate. Every other window is shown modally
+// and only hidden when it closes.
+class TForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // designedClientSize: the client area the window's design was laid out in.
+    explicit TForm(QSize designedClientSize);
+    ~TForm() override;
+
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+    void SetWidth(int value);
+    void SetHeight(int value);
+
+    void SetBorderStyle(TFormBorderStyle style);
+    void SetPosition(TPosition position) { m_position = position; }
+    void SetColor(const QColor &color);
+
+    // The client area below the menu, where the design places its controls.
+    QWidget *ClientArea() const { return m_client; }
+    void Place(QWidget *control, TAlign align, const QRect &designRect, TAnchors anchors = akLeft | akTop)
+    {
+        m_clientLayout->Place(control, align, designRect, anchors);
+    }
+    void SetMaximizeButton(bool on);
+    // Creates the menu bar on first use.
+    TMainMenu &Menu();
+
+    void Show();
+    // Shows the window modally and returns when it has been closed; every
+    // close ends the modal display with mrCancel.
+    TModalResult ShowModal();
+    void Close();
+    bool IsShownModally() const { return m_modalLoop != nullptr; }
+
+    // Runs FormCreate; called once by the application after construction.
+    void DoCreate() { FormCreate(); }
+
+signals:
+    void Closed();
+
+protected:
+    virtual void FormCreate() {}
+    virtual void FormShow() {}
+    virtual void FormClose() {}
+    virtual void FormKeyDown(Word &Key, TShiftState Shift);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void placeOnScreen();
+    void applyBorder();
+
+    QWidget *m_client;
+    TAlignLayout *m_clientLayout;
+    std::unique_ptr<TMainMenu> m_menu;
+    TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
+    TPosition m_position = TPosition::poDesigned;
+    QPointer<QEventLoop> m_modalLoop;
+    TModalResult m_modalResult = mrNone;
+};
+
+// The virtual-key code of a key press: digits 48-57 from the main keys and
+// 96-105 from the numeric keypad, as the device reports them.
+Word VirtualKeyOf(const QKeyEvent &event);

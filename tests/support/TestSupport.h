@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class TForm;
+
+// Answers the program's message boxes instead of a person, and remembers
+// what they said. The real box comes back when it goes out of scope.
+class MessageBoxRecorder
+{
+public:
+    explicit MessageBoxRecorder(TModalResult answer = mrOK);
+    ~MessageBoxRecorder();
+
+    const std::vector<TMessageBoxRequest> &Requests() const { return m_requests; }
+    QStringList Texts() const;
+    void Clear() { m_requests.clear(); }
+
+private:
+    std::vector<TMessageBoxRequest> m_requests;
+};
+
+// Writes a database file from SQL text (read-write, only for fixtures).
+void WriteDatabase(const QString &path, const char *sql);
+
+// Where the program looks for its database: beside the running executable.
+QString DatabaseBesideExecutable();
+
+// Removes e.db3 (file or directory) beside the executable.
+void RemoveDatabaseBesideExecutable();
+
+// The whole program started as main() starts it, windows and all; the
+// windows are destroyed again when the session ends.
+class ProgramSession
+{
+public:
+    ProgramSession();
+    ~ProgramSession();
+
+private:
+    TApplication m_application;
+};
+
+// Runs `action` once `form` is on screen as a modal window; tests use it to
+// drive (and close) the modal windows that the code under test opens.
+void WhenModal(TForm *form, std::function<void()> action);
+
+// A minimal reference table with the given rows of (code, title, status,
+// comments, descr); NULL is written for a null QString.
+struct FixtureEntry
+{
+    QString code;
+    QString title;
+    QString status;
+    QString comments;
+    QString descr;
+};
+void WriteReferenceDatabase(const QString &path, const std::vector<FixtureEntry> &entries,
+                            const QString &version = QStringLiteral("1.0"));

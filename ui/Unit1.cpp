@@ -1,0 +1,169 @@
+#include "ui/Unit1.h"
+
+#include "data/DBCtrls.h"
+#include "data/Sqlite3Dataset.h"
+#include "platform/Actions.h"
+#include "platform/Colors.h"
+#include "platform/Dialogs.h"
+#include "platform/FreeButton.h"
+#include "platform/WinApi.h"
+#include "ui/Unit2.h"
+
+TfrmMain *frmMain = nullptr;
+
+QString DisplayWithDigit(const QString &display, QChar digit)
+{
+    return display.toUtf8().size() < 4 ? display + digit : display;
+}
+
+namespace {
+
+// The keypad as designed on its 240 x 234 panel: caption and top-left corner
+// of FreeButton1 .. FreeButton12, each 80 x 40.
+struct KeyDesign
+{
+    const char *caption;
+    int left;
+    int top;
+};
+constexpr std::array<KeyDesign, 12> Keypad{{
+    {"1", 1, 54}, {"2", 80, 54}, {"3", 159, 54},
+    {"4", 1, 99}, {"5", 80, 99}, {"6", 159, 99},
+    {"7", 1, 144}, {"8", 80, 144}, {"9", 159, 144},
+    {"0", 1, 189}, {"DEL", 80, 189}, {"OK", 159, 189},
+}};
+
+TFreeButton *keypadButton(QWidget *parent, const QString &caption, TAction *action, bool raised)
+{
+    auto *button = new TFreeButton(parent);
+    button->SetCaption(caption);
+    button->SetCustomColor(ccBottleGreen);
+    button->SetBackColor(clGreen);
+    button->SetCaptionFont(QStringLiteral("Verdana"), true, clWhite, 24);
+    button->SetDrawDropShadow(raised);
+    button->SetDrawLight(raised);
+    button->SetAction(action);
+    return button;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain()
+    : TForm({240, 300})
+{
+    setWindowTitle(QStringLiteral("Zolvin"));
+    SetColor(clMoneyGreen);
+    SetPosition(TPosition::poScreenCenter);
+    resize(240, 320);
+    SetBorderStyle(TFormBorderStyle::bsSingle);
+
+    ActionList1 = new TActionList(this);
+    for (int digit = 0; digit <= 9; ++digit) {
+        const QChar character(u'0' + digit);
+        aButton[size_t(digit)] = ActionList1->Add(character, [this, character] { aButtonExecute(character); });
+    }
+    aButtonDEL = ActionList1->Add(QStringLiteral("DEL"), [this] { aButtonDELExecute(); });
+    aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOKExecute(); });
+    aFind = ActionList1->Add(QStringLiteral("Поиск"));
+    aAbout = ActionList1->Add(QStringLiteral("О программе"));
+    aExit = ActionList1->Add(QStringLiteral("Выход"), [this] { aExitExecute(); });
+
+    QMenu *const mFile = Menu().AddSubmenu(QStringLiteral("Файл"));
+    Menu().AddItem(mFile, aAbout);
+    Menu().AddItem(mFile, aExit);
+    Menu().AddItem(aOK, QStringLiteral("OK"), true);
+
+    Panel1 = new TPanel(ClientArea(), {240, 66}, TBevelCut::bvRaised);
+    Panel1->SetColor(clGreen);
+    Place(Panel1, TAlign::alTop, {0, 0, 240, 66});
+    Image1 = new TImage(Panel1);
+    Image1->SetPicture(QImage(QStringLiteral(":/images/logo.gif")));
+    Panel1->Layout()->Place(Image1, TAlign::alLeft, {1, 1, 64, 64});
+    txtE = new TLabel(Panel1);
+    txtE->SetColor(clSilver);
+    txtE->SetFontColor(clBlack);
+    txtE->SetBold(true);
+    txtE->SetFontHeight(43);
+    txtE->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Panel1->Layout()->Place(txtE, TAlign::alClient, {65, 1, 174, 64});
+
+    Panel2 = new TPanel(ClientArea(), {240, 234}, TBevelCut::bvRaised);
+    Panel2->SetColor(clGreen);
+    Place(Panel2, TAlign::alClient, {0, 66, 240, 234});
+
+    FreeButtons[12] = keypadButton(Panel2, QStringLiteral("Поиск"), aFind, true);
+    Panel2->Layout()->Place(FreeButtons[12], TAlign::alTop, {1, 1, 238, 44});
+
+    const std::array<TAction *, 12> keyActions{aButton[1], aButton[2], aButton[3], aButton[4],
+                                               aButton[5], aButton[6], aButton[7], aButton[8],
+                                               aButton[9], aButton[0], aButtonDEL, aOK};
+    for (size_t i = 0; i < Keypad.size(); ++i) {
+        FreeButtons[i] = keypadButton(Panel2, QString::fromLatin1(Keypad[i].caption), keyActions[i], false);
+        Panel2->Layout()->Place(FreeButtons[i], TAlign::alNone, {Keypad[i].left, Keypad[i].top, 80, 40}, 0);
+    }
+
+    Sqlite3Dataset1 = new TSqlite3Dataset(this, QStringLiteral("Sqlite3Dataset1"));
+    Sqlite3Dataset1->SetTableName(QStringLiteral("etable"));
+    Datasource1 = new TDatasource(this, QStringLiteral("Datasource1"));
+    Datasource1->SetDataSet(Sqlite3Dataset1);
+    Sqlite3Dataset2 = new TSqlite3Dataset(this, QStringLiteral("Sqlite3Dataset2"));
+    Sqlite3Dataset2->SetTableName(QStringLiteral("version"));
+    Datasource2 = new TDatasource(this, QStringLiteral("Datasource2"));
+    Datasource2->SetDataSet(Sqlite3Dataset2);
+}
+
+void TfrmMain::FormCreate()
+{
+    ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    SetWidth(ScreenWidth);
+    SetHeight(ScreenHeight);
+
+    DBFileName = DatabaseFileName(GetModuleFileName(), PathDelim());
+    const quint32 attributes = GetFileAttributes(DBFileName);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        Sqlite3Dataset1->SetFileName(DBFileName);
+        Sqlite3Dataset2->SetFileName(DBFileName);
+    } else {
+        ShowMessage(QStringLiteral("Не найдена база данных"));
+    }
+
+    Panel2->SetDoubleBuffered(true);
+}
+
+void TfrmMain::FormKeyDown(Word &Key, TShiftState)
+{
+    if (Key == 48)
+        aButton[0]->Execute();
+    if (Key >= 49 && Key <= 57)
+        aButton[Key - 48]->Execute();
+    if (Key == VK_DELETE)
+        aButtonDEL->Execute();
+    if (Key == VK_RETURN)
+        aOK->Execute();
+}
+
+void TfrmMain::aButtonExecute(QChar digit)
+{
+    txtE->SetCaption(DisplayWithDigit(txtE->Caption(), digit));
+}
+
+void TfrmMain::aButtonDELExecute()
+{
+    txtE->SetCaption(QString());
+}
+
+void TfrmMain::aOKExecute()
+{
+    Sqlite3Dataset1->SetSQL(QString::fromLatin1(LookupStatement));
+    Sqlite3Dataset1->SetParamValues({QStringLiteral("E") + txtE->Caption()});
+    Sqlite3Dataset1->Open();
+    frmData->ShowModal();
+    txtE->SetCaption(QString());
+    Sqlite3Dataset1->Close();
+}
+
+void TfrmMain::aExitExecute()
+{
+    Close();
+}

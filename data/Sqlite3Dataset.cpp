@@ -1,6 +1,7 @@
 #include "data/Sqlite3Dataset.h"
 
 #include "data/DBCtrls.h"
+#include "data/SqliteUpper.h"
 
 #include <QFile>
 
@@ -75,6 +76,14 @@ void TSqlite3Dataset::connect()
     SqliteStatement checkOwner(check);
     if (prepared != SQLITE_OK)
         fail(EngineFailureMessage(prepared, connection.get()));
+
+    // The engine's own upper() folds ASCII only; the search compares
+    // Russian names in one case, so every connection gets a full one.
+    try {
+        RegisterUpperFunction(connection.get());
+    } catch (const std::runtime_error &error) {
+        fail(QString::fromUtf8(error.what()));
+    }
     m_connection = std::move(connection);
 }
 

@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-TAlignLayout::TAlignLayout(QWidget *parent, QSize designSize, int borderWidth)
+TAlignLayout::TAlignLayout(QWidget *parent, QSize designSize)
     : QLayout(parent)
     , m_designSize(designSize)
 {
-    setContentsMargins(borderWidth, borderWidth, borderWidth, borderWidth);
+    setContentsMargins(0, 0, 0, 0);
     setSpacing(0);
     setSizeConstraint(QLayout::SetNoConstraint);
 }
@@ -87,7 +87,11 @@ std::pair<int, int> anchorAxis(int start, int length, int designed, int parent, 
 void TAlignLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
+    // Qt hands a layout its widget's rect less the widget's own frame, which
+    // is where aligned controls go; anchored ones keep design coordinates of
+    // the whole widget.
     QRect free = contentsRect();
+    const QRect whole = parentWidget() ? parentWidget()->rect() : rect;
 
     auto dock = [&](TAlign align) {
         for (const Placement &p : m_placements) {
@@ -129,17 +133,17 @@ void TAlignLayout::setGeometry(const QRect &rect)
     for (const Placement &p : m_placements) {
         if (p.align != TAlign::alNone || !p.item->widget())
             continue;
-        const auto [x, w] = anchorAxis(p.design.x(), p.design.width(), m_designSize.width(), rect.width(),
+        const auto [x, w] = anchorAxis(p.design.x(), p.design.width(), m_designSize.width(), whole.width(),
                                        p.anchors & akLeft, p.anchors & akRight);
-        const auto [y, h] = anchorAxis(p.design.y(), p.design.height(), m_designSize.height(), rect.height(),
+        const auto [y, h] = anchorAxis(p.design.y(), p.design.height(), m_designSize.height(), whole.height(),
                                        p.anchors & akTop, p.anchors & akBottom);
-        p.item->widget()->setGeometry(rect.x() + x, rect.y() + y, w, h);
+        p.item->widget()->setGeometry(x, y, w, h);
     }
 }
 
 TPanel::TPanel(QWidget *parent, QSize designSize, TBevelCut bevel)
     : QFrame(parent)
-    , m_layout(new TAlignLayout(this, designSize, bevel == TBevelCut::bvRaised ? 1 : 0))
+    , m_layout(new TAlignLayout(this, designSize))
 {
     if (bevel == TBevelCut::bvRaised) {
         setFrameStyle(QFrame::Panel | QFrame::Raised);

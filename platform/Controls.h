@@ -21,7 +21,7 @@ class TAlignLayout : public QLayout
 {
 public:
     // designSize: the parent's client size the positions were designed for.
-    TAlignLayout(QWidget *parent, QSize designSize, int borderWidth = 0);
+    TAlignLayout(QWidget *parent, QSize designSize);
     ~TAlignLayout() override;
 
     void Place(QWidget *control, TAlign align, const QRect &designRect, TAnchors anchors = akLeft | akTop);

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Guard.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -70,14 +71,18 @@ TForm::~TForm() = default;
 
 void TForm::SetWidth(int value)
 {
-    resize(value, height());
-    applyBorder();
+    if (m_borderStyle == TFormBorderStyle::bsSingle)
+        setFixedWidth(value);
+    else
+        resize(value, height());
 }
 
 void TForm::SetHeight(int value)
 {
-    resize(width(), value);
-    applyBorder();
+    if (m_borderStyle == TFormBorderStyle::bsSingle)
+        setFixedHeight(value);
+    else
+        resize(width(), value);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -130,7 +135,6 @@ void TForm::Show()
 {
     placeOnScreen();
     show();
-    raise();
     activateWindow();
     setFocus();
 }
@@ -140,15 +144,19 @@ TModalResult TForm::ShowModal()
     m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
     placeOnScreen();
+    // The window under this one gets the keys back when this one closes,
+    // whether or not a window manager would hand them back.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     QEventLoop loop;
     m_modalLoop = &loop;
     show();
-    raise();
     activateWindow();
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);
     m_modalLoop = nullptr;
     setWindowModality(Qt::NonModal);
+    if (previous && previous->isVisible())
+        previous->activateWindow();
     return m_modalResult;
 }
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <stdexcept>
@@ -139,4 +141,24 @@ void WhenModal(TForm *form, std::function<void()> action)
         action();
     });
     timer->start();
+}
+
+void TriggerMenuItem(TForm *form, const QString &text)
+{
+    const QList<QAction *> topLevel = form->menuBar()->actions();
+    for (QAction *action : topLevel) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+        if (action->menu()) {
+            for (QAction *item : action->menu()->actions()) {
+                if (item->text() == text) {
+                    item->trigger();
+                    return;
+                }
+            }
+        }
+    }
+    throw std::runtime_error("no menu item " + text.toStdString());
 }

@@ -64,3 +64,7 @@ struct FixtureEntry
 };
 void WriteReferenceDatabase(const QString &path, const std::vector<FixtureEntry> &entries,
                             const QString &version = QStringLiteral("1.0"));
+
+// Triggers the menu item with the given text on a window's menu bar,
+// looking into submenus too, as a tap on it would.
+void TriggerMenuItem(TForm *form, const QString &text);

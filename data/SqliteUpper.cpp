@@ -1,0 +1,44 @@
+#include "data/SqliteUpper.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace {
+
+void upperFunction(sqlite3_context *context, int argc, sqlite3_value **argv) noexcept
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    // Nothing may unwind into SQLite's C frames; running out of memory is
+    // the only way the conversion can fail.
+    try {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        if (!text) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+        const int bytes = sqlite3_value_bytes(argv[0]);
+        const QByteArray upper = QString::fromUtf8(text, bytes).toUpper().toUtf8();
+        sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+    } catch (...) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+} // namespace
+
+void RegisterUpperFunction(sqlite3 *db)
+{
+    if (!db)
+        throw std::runtime_error(sqlite3_errstr(SQLITE_MISUSE));
+    const int rc = sqlite3_create_function_v2(db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              nullptr, &upperFunction, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}

@@ -1,0 +1,294 @@
+// The main window as the user meets it: layout on the screen it gets, code
+// entry from the keypad and the device keys, and the lookup through the
+// detail and description windows.
+
+#include "support/TestSupport.h"
+
+#include "data/DBCtrls.h"
+#include "data/Sqlite3Dataset.h"
+#include "platform/Actions.h"
+#include "platform/FreeButton.h"
+#include "platform/WinApi.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit5.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void windowsTakeTheScreenSize();
+    void keypadKeepsKeySizeAndScalesCentres();
+
+    void typing_data();
+    void typing();
+    void keypadButtonsTypeLikeDeviceKeys();
+
+    void lookupShowsEntryThenDescription();
+    void lookupTriggers_data();
+    void lookupTriggers();
+    void lookupOfUnknownCodeShowsEmptyViews();
+    void enterWithModifiersClosesTheWindows();
+    void longCommentScrollsAndCannotBeEdited();
+    void exitClosesTheMainWindow();
+
+private:
+    std::unique_ptr<MessageBoxRecorder> m_boxes;
+    std::unique_ptr<ProgramSession> m_session;
+};
+
+static const QString LongComment = QString("Очень длинный комментарий. ").repeated(4000);
+
+void TestMainWindow::initTestCase()
+{
+    RemoveDatabaseBesideExecutable();
+    WriteReferenceDatabase(DatabaseBesideExecutable(), {
+        {"E100", "Куркумин", "ЕС и США", "Краситель (жёлто-оранжевый)", "Описание куркумина"},
+        {"E0100", "С нулём", "ЕС", "", ""},
+        {"E", "Пустой код", "", "", ""},
+        {"E330", "Лимонная кислота", "ЕС", LongComment, "Описание"},
+    });
+}
+
+void TestMainWindow::init()
+{
+    m_boxes = std::make_unique<MessageBoxRecorder>();
+    m_session = std::make_unique<ProgramSession>();
+    frmMain->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+}
+
+void TestMainWindow::cleanup()
+{
+    QVERIFY2(m_boxes->Requests().empty(), qPrintable(m_boxes->Texts().join(" | ")));
+    m_session.reset();
+    m_boxes.reset();
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    RemoveDatabaseBesideExecutable();
+}
+
+void TestMainWindow::windowsTakeTheScreenSize()
+{
+    const QSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    QCOMPARE(QSize(ScreenWidth, ScreenHeight), screen);
+    for (TForm *form : {static_cast<TForm *>(frmMain), static_cast<TForm *>(frmData), static_cast<TForm *>(frmMore)})
+        QCOMPARE(form->size(), screen);
+    // The designed client area below the 20-pixel menu.
+    QCOMPARE(frmMain->ClientArea()->size(), QSize(screen.width(), screen.height() - 20));
+}
+
+void TestMainWindow::keypadKeepsKeySizeAndScalesCentres()
+{
+    struct Design { int number, left, top; };
+    const Design keys[] = {{1, 1, 54}, {2, 80, 54}, {3, 159, 54}, {4, 1, 99}, {5, 80, 99}, {6, 159, 99},
+                           {7, 1, 144}, {8, 80, 144}, {9, 159, 144}, {10, 1, 189}, {11, 80, 189}, {12, 159, 189}};
+    const QSize panel = frmMain->Panel2->size();
+    QCOMPARE(panel, QSize(ScreenWidth, ScreenHeight - 20 - 66));
+    for (const Design &key : keys) {
+        const QRect actual = frmMain->FreeButton(key.number)->geometry();
+        QCOMPARE(actual.size(), QSize(80, 40));
+        const int centreX = int(std::lround((key.left + 40) * double(panel.width()) / 240));
+        const int centreY = int(std::lround((key.top + 20) * double(panel.height()) / 234));
+        QCOMPARE(actual.topLeft(), QPoint(centreX - 40, centreY - 20));
+    }
+    if (panel == QSize(240, 234))
+        QCOMPARE(frmMain->FreeButton(12)->geometry(), QRect(159, 189, 80, 40));
+    QCOMPARE(frmMain->FreeButton(13)->geometry(), QRect(1, 1, panel.width() - 2, 44));
+    QCOMPARE(frmMain->txtE->geometry(), QRect(65, 1, ScreenWidth - 66, 64));
+}
+
+void TestMainWindow::typing_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // Qt keys; a negative value is a numeric-keypad digit
+    QTest::addColumn<QString>("display");
+    QTest::newRow("100") << QList<int>{Qt::Key_1, Qt::Key_0, Qt::Key_0} << "100";
+    QTest::newRow("a fifth digit is ignored") << QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5}
+                                              << "1234";
+    QTest::newRow("leading zeros stay") << QList<int>{Qt::Key_0, Qt::Key_0, Qt::Key_7} << "007";
+    QTest::newRow("delete clears all") << QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_Delete} << "";
+    QTest::newRow("delete on empty") << QList<int>{Qt::Key_Delete} << "";
+    QTest::newRow("digits after delete") << QList<int>{Qt::Key_9, Qt::Key_Delete, Qt::Key_5} << "5";
+    QTest::newRow("numeric keypad ignored") << QList<int>{-5, Qt::Key_2, -1} << "2";
+    QTest::newRow("backspace ignored") << QList<int>{Qt::Key_4, Qt::Key_2, Qt::Key_Backspace} << "42";
+    QTest::newRow("letters ignored") << QList<int>{Qt::Key_E, Qt::Key_1} << "1";
+}
+
+void TestMainWindow::typing()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, display);
+    for (const int key : keys) {
+        if (key < 0)
+            QTest::keyClick(frmMain, Qt::Key(Qt::Key_0 - key), Qt::KeypadModifier);
+        else
+            QTest::keyClick(frmMain, Qt::Key(key), key == Qt::Key_2 ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    QCOMPARE(frmMain->txtE->Caption(), display);
+}
+
+void TestMainWindow::keypadButtonsTypeLikeDeviceKeys()
+{
+    // FreeButton1..9 are 1..9, FreeButton10 is 0, FreeButton11 is DEL.
+    for (int number : {1, 10, 5})
+        QTest::mouseClick(frmMain->FreeButton(number), Qt::LeftButton);
+    QCOMPARE(frmMain->txtE->Caption(), QString("105"));
+    QTest::mouseClick(frmMain->FreeButton(11), Qt::LeftButton);
+    QCOMPARE(frmMain->txtE->Caption(), QString());
+    for (int number = 1; number <= 9; ++number)
+        QTest::mouseClick(frmMain->FreeButton(number), Qt::LeftButton);
+    QCOMPARE(frmMain->txtE->Caption(), QString("1234"));
+    // A press of the device key auto-repeats like any other key-down.
+    QTest::keyClick(frmMain, Qt::Key_Delete);
+    for (int i = 0; i < 6; ++i)
+        QTest::sendKeyEvent(QTest::KeyAction::Press, frmMain, Qt::Key_7, '7', Qt::NoModifier);
+    QCOMPARE(frmMain->txtE->Caption(), QString("7777"));
+}
+
+void TestMainWindow::lookupShowsEntryThenDescription()
+{
+    QStringList detail;
+    QString description;
+    bool focusBackOnComments = false;
+    WhenModal(frmData, [&] {
+        QVERIFY(frmMain->Sqlite3Dataset1->Active());
+        detail << frmData->DBText1->Caption() << frmData->DBText2->Caption() << frmData->DBText3->Caption()
+               << frmData->DBMemo1->toPlainText();
+        WhenModal(frmMore, [&] {
+            description = frmMore->DBMemo1->toPlainText();
+            QTest::keyClick(frmMore->DBMemo1, Qt::Key_Return);
+        });
+        TriggerMenuItem(frmData, "Ещё...");
+        QVERIFY(!frmMore->isVisible());
+        focusBackOnComments = QTest::qWaitFor([] { return frmData->DBMemo1->hasFocus(); }, 2000);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frmData->DBMemo1, Qt::Key_Return);
+    });
+    for (int number : {1, 10, 10})
+        QTest::mouseClick(frmMain->FreeButton(number), Qt::LeftButton);
+    QTest::mouseClick(frmMain->FreeButton(12), Qt::LeftButton);
+
+    QCOMPARE(detail, QStringList({"E100", "Куркумин", "ЕС и США", "Краситель (жёлто-оранжевый)"}));
+    QCOMPARE(description, QString("Описание куркумина"));
+    QVERIFY(focusBackOnComments);
+    QVERIFY(!frmData->isVisible());
+    QCOMPARE(frmMain->txtE->Caption(), QString());
+    QVERIFY(!frmMain->Sqlite3Dataset1->Active());
+    // Closed dataset, empty views.
+    QCOMPARE(frmData->DBText2->Caption(), QString());
+    QCOMPARE(frmMore->DBMemo1->toPlainText(), QString());
+}
+
+void TestMainWindow::lookupTriggers_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("OK key") << "button" << "100" << "Куркумин";
+    QTest::newRow("menu OK") << "menu" << "100" << "Куркумин";
+    QTest::newRow("device Enter") << "enter" << "100" << "Куркумин";
+    QTest::newRow("leading zero kept") << "enter" << "0100" << "С нулём";
+    QTest::newRow("empty display looks up E") << "button" << "" << "Пустой код";
+}
+
+void TestMainWindow::lookupTriggers()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, display);
+    QFETCH(QString, title);
+    for (const QChar digit : display)
+        QTest::keyClick(frmMain, digit.toLatin1());
+    QCOMPARE(frmMain->txtE->Caption(), display);
+
+    QString shown;
+    WhenModal(frmData, [&] {
+        shown = frmData->DBText2->Caption();
+        frmData->aOK->Execute();
+    });
+    if (trigger == "button")
+        QTest::mouseClick(frmMain->FreeButton(12), Qt::LeftButton);
+    else if (trigger == "menu")
+        TriggerMenuItem(frmMain, "OK");
+    else
+        QTest::keyClick(frmMain, Qt::Key_Return);
+    QCOMPARE(shown, title);
+    QCOMPARE(frmMain->txtE->Caption(), QString());
+}
+
+void TestMainWindow::lookupOfUnknownCodeShowsEmptyViews()
+{
+    QStringList shown;
+    WhenModal(frmData, [&] {
+        shown << frmData->DBText1->Caption() << frmData->DBText2->Caption() << frmData->DBText3->Caption()
+              << frmData->DBMemo1->toPlainText();
+        WhenModal(frmMore, [&] {
+            shown << frmMore->DBMemo1->toPlainText();
+            frmMore->close(); // the title-bar close
+        });
+        frmData->aMore->Execute();
+        frmData->close();
+    });
+    for (const char key : {'9', '9', '9'})
+        QTest::keyClick(frmMain, key);
+    QTest::keyClick(frmMain, Qt::Key_Return);
+    QCOMPARE(shown, QStringList({"", "", "", "", ""}));
+    QCOMPARE(frmMain->txtE->Caption(), QString());
+}
+
+void TestMainWindow::enterWithModifiersClosesTheWindows()
+{
+    int moreResult = -1;
+    WhenModal(frmData, [&] {
+        WhenModal(frmMore, [&] { QTest::keyClick(frmMore->DBMemo1, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier); });
+        moreResult = frmMore->ShowModal();
+        QTest::keyClick(frmData->DBMemo1, Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier);
+    });
+    QTest::keyClick(frmMain, Qt::Key_Return);
+    QCOMPARE(moreResult, mrCancel);
+    QVERIFY(!frmData->isVisible());
+}
+
+void TestMainWindow::longCommentScrollsAndCannotBeEdited()
+{
+    bool scrolls = false;
+    QString afterTyping;
+    WhenModal(frmData, [&] {
+        scrolls = frmData->DBMemo1->verticalScrollBar()->maximum() > 0;
+        QTest::keyClicks(frmData->DBMemo1, "abc");
+        QTest::keyClick(frmData->DBMemo1, Qt::Key_Delete);
+        QTest::keyClick(frmData->DBMemo1, Qt::Key_Backspace);
+        afterTyping = frmData->DBMemo1->toPlainText();
+        QTest::keyClick(frmData->DBMemo1, Qt::Key_Return);
+    });
+    for (const char key : {'3', '3', '0'})
+        QTest::keyClick(frmMain, key);
+    QTest::keyClick(frmMain, Qt::Key_Return);
+    QVERIFY(scrolls);
+    QCOMPARE(afterTyping, LongComment);
+}
+
+void TestMainWindow::exitClosesTheMainWindow()
+{
+    QSignalSpy closed(frmMain, &TForm::Closed);
+    TriggerMenuItem(frmMain, "Выход");
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!frmMain->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

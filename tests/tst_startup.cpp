@@ -1,0 +1,250 @@
+// Start-up against every state of the database file beside the executable,
+// what the first command then reports, and the default error box itself.
+
+#include "support/TestSupport.h"
+
+#include "data/DBCtrls.h"
+#include "data/Sqlite3Dataset.h"
+#include "platform/Actions.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit5.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void databaseStates_data();
+    void databaseStates();
+    void missingDatabaseIsReportedBeforeTheMainWindow();
+    void aLookupThatCannotOpenShowsNoWindow();
+    void aSessionLeavesTheDatabaseUntouched();
+
+    void errorBoxAnswers_data();
+    void errorBoxAnswers();
+    void withoutDisplayTheProgramSaysSoAndStops();
+};
+
+void TestStartup::cleanup()
+{
+    RemoveDatabaseBesideExecutable();
+}
+
+namespace {
+
+// Puts one of the database states the program may find beside it.
+void prepareDatabase(const QString &state)
+{
+    RemoveDatabaseBesideExecutable();
+    const QString path = DatabaseBesideExecutable();
+    if (state == "good") {
+        WriteReferenceDatabase(path, {{"E100", "Куркумин", "ЕС и США", "Краситель", "Описание"}});
+    } else if (state == "directory") {
+        QDir().mkpath(path);
+    } else if (state == "random bytes" || state == "empty file") {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        for (int i = 0; state == "random bytes" && i < 4096; ++i)
+            file.putChar(char((i * 7919 + 13) % 251));
+    } else if (state == "no etable") {
+        WriteDatabase(path, "CREATE TABLE version (version TEXT); INSERT INTO version VALUES ('1');");
+    } else if (state == "no descr") {
+        WriteDatabase(path, "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT);"
+                            "INSERT INTO etable VALUES ('E100', 'Куркумин', '', '');");
+    }
+}
+
+// Types 100 and presses OK; returns the detail window's code, or "<none>"
+// when no window came up.
+QString lookUp100()
+{
+    QString shown = "<none>";
+    WhenModal(frmData, [&] {
+        shown = frmData->DBText1->Caption();
+        frmData->aOK->Execute();
+    });
+    for (const char key : {'1', '0', '0'})
+        QTest::keyClick(frmMain, key);
+    QTest::keyClick(frmMain, Qt::Key_Return);
+    return shown;
+}
+
+} // namespace
+
+void TestStartup::databaseStates_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("atStart");
+    QTest::addColumn<QString>("lookupError"); // empty: the lookup works
+    const QStringList none;
+    const QStringList missing{"Не найдена база данных"};
+    QTest::newRow("good") << "good" << none << "";
+    QTest::newRow("missing") << "missing" << missing << "Sqlite3Dataset1 : Filename not set";
+    QTest::newRow("directory") << "directory" << missing << "Sqlite3Dataset1 : Filename not set";
+    QTest::newRow("random bytes") << "random bytes" << none << "Sqlite3Dataset1 : SQLITE_NOTADB - file is not a database";
+    QTest::newRow("empty file") << "empty file" << none << "Sqlite3Dataset1 : SQLITE_ERROR - no such table: etable";
+    QTest::newRow("no etable") << "no etable" << none << "Sqlite3Dataset1 : SQLITE_ERROR - no such table: etable";
+    QTest::newRow("no descr") << "no descr" << none << "Sqlite3Dataset1 : Field not found : \"descr\"";
+}
+
+void TestStartup::databaseStates()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, atStart);
+    QFETCH(QString, lookupError);
+    prepareDatabase(state);
+    MessageBoxRecorder boxes;
+    ProgramSession session;
+    QCOMPARE(boxes.Texts(), atStart);
+    boxes.Clear();
+    frmMain->Show();
+
+    const QString shown = lookUp100();
+    if (lookupError.isEmpty()) {
+        QCOMPARE(shown, QString("E100"));
+        QCOMPARE(boxes.Texts(), QStringList());
+        return;
+    }
+    QCOMPARE(shown, QString("<none>"));
+    QCOMPARE(boxes.Texts(), QStringList{ErrorBoxText(lookupError)});
+    const TMessageBoxRequest &box = boxes.Requests().front();
+    QCOMPARE(box.Caption, QString("Zolvin"));
+    QCOMPARE(box.Type, TMsgDlgType::mtError);
+    QVERIFY(box.WithCancel);
+    // The command stopped at the failed open: the digits stay, nothing is open.
+    QCOMPARE(frmMain->txtE->Caption(), QString("100"));
+    QVERIFY(!frmMain->Sqlite3Dataset1->Active());
+    QVERIFY(!frmData->isVisible());
+}
+
+void TestStartup::missingDatabaseIsReportedBeforeTheMainWindow()
+{
+    prepareDatabase("missing");
+    bool mainWindowVisible = true;
+    int boxes = 0;
+    SetMessageBoxAnswerer([&](const TMessageBoxRequest &request) {
+        ++boxes;
+        mainWindowVisible = frmMain && frmMain->isVisible();
+        [&] {
+            QCOMPARE(request.Text, QString("Не найдена база данных"));
+            QCOMPARE(request.Type, TMsgDlgType::mtInformation);
+            QVERIFY(!request.WithCancel);
+        }();
+        return mrOK;
+    });
+    {
+        ProgramSession session;
+        SetMessageBoxAnswerer({});
+        QCOMPARE(boxes, 1);
+        QVERIFY(!mainWindowVisible);
+        QVERIFY(frmMain->Sqlite3Dataset1->FileName().isEmpty());
+        QVERIFY(frmMain->Sqlite3Dataset2->FileName().isEmpty());
+        QCOMPARE(DBFileName, DatabaseBesideExecutable());
+
+        // The keypad still works.
+        frmMain->Show();
+        QTest::keyClick(frmMain, '4');
+        QTest::keyClick(frmMain, '2');
+        QCOMPARE(frmMain->txtE->Caption(), QString("42"));
+    }
+    // Nothing was created where the database should be.
+    QVERIFY(!QFileInfo::exists(DatabaseBesideExecutable()));
+}
+
+void TestStartup::aLookupThatCannotOpenShowsNoWindow()
+{
+    prepareDatabase("missing");
+    MessageBoxRecorder boxes;
+    ProgramSession session;
+    frmMain->Show();
+    // Pressed twice: it fails the same way each time and creates nothing.
+    QCOMPARE(lookUp100(), QString("<none>"));
+    QTest::keyClick(frmMain, Qt::Key_Return);
+    QCOMPARE(boxes.Texts().size(), 3);
+    QCOMPARE(boxes.Texts().at(2), ErrorBoxText("Sqlite3Dataset1 : Filename not set"));
+    QVERIFY(!QFileInfo::exists(DatabaseBesideExecutable()));
+}
+
+void TestStartup::aSessionLeavesTheDatabaseUntouched()
+{
+    prepareDatabase("good");
+    const QString path = DatabaseBesideExecutable();
+    auto digest = [&path] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray before = digest();
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const QStringList filesBefore = QDir(QCoreApplication::applicationDirPath()).entryList(QDir::Files);
+    {
+        MessageBoxRecorder boxes;
+        ProgramSession session;
+        frmMain->Show();
+        WhenModal(frmData, [] {
+            WhenModal(frmMore, [] { frmMore->aOK->Execute(); });
+            frmData->aMore->Execute();
+            // Every connection stays open while the windows are up.
+            QCOMPARE(QDir(QCoreApplication::applicationDirPath()).entryList({"e.db3*"}, QDir::Files),
+                     QStringList{"e.db3"});
+            frmData->aOK->Execute();
+        });
+        QTest::keyClick(frmMain, '1');
+        QTest::keyClick(frmMain, Qt::Key_Return);
+        QVERIFY(boxes.Requests().empty());
+    }
+    QCOMPARE(digest(), before);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+    QCOMPARE(QDir(QCoreApplication::applicationDirPath()).entryList(QDir::Files), filesBefore);
+}
+
+void TestStartup::errorBoxAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("output");
+    const QString tail = "Press OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
+    QTest::newRow("OK goes on") << "ok" << 3
+                                << QStringList{"box: first.\r\r" + tail, "box: second.\r\r" + tail, "went on"};
+    QTest::newRow("Cancel ends at once with 0") << "cancel" << 0 << QStringList{"box: first.\r\r" + tail};
+}
+
+void TestStartup::errorBoxAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, output);
+    QProcess probe;
+    probe.start(QString(ZOLVIN_PROBE_ERRORBOX), {answer});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), output);
+}
+
+void TestStartup::withoutDisplayTheProgramSaysSoAndStops()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(QString(ZOLVIN_EXECUTABLE), {});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.front().contains("no display"), qPrintable(lines.front()));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

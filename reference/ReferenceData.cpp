@@ -97,7 +97,7 @@ QString StatusOf(const ReferenceEntry &entry)
         return QStringLiteral("ЕС");
     if (entry.us)
         return QStringLiteral("США");
-    return QStringLiteral("Нет одобрения");
+    return QStringLiteral("Не одобрена");
 }
 
 QStringList AllStatuses()

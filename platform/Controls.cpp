@@ -6,6 +6,17 @@
 
 #include <cmath>
 
+namespace {
+
+// A control that sizes itself to its content (a label with AutoSize, which
+// fixes its size policy) keeps that size; the design gives only its place.
+bool sizesItself(const QWidget *control)
+{
+    return control->sizePolicy() == QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+} // namespace
+
 TAlignLayout::TAlignLayout(QWidget *parent, QSize designSize)
     : QLayout(parent)
     , m_designSize(designSize)
@@ -25,7 +36,7 @@ void TAlignLayout::Place(QWidget *control, TAlign align, const QRect &designRect
 {
     addChildWidget(control);
     m_placements.push_back({new QWidgetItem(control), align, designRect, anchors});
-    control->setGeometry(designRect);
+    control->setGeometry(QRect(designRect.topLeft(), sizesItself(control) ? control->sizeHint() : designRect.size()));
     invalidate();
 }
 
@@ -133,9 +144,12 @@ void TAlignLayout::setGeometry(const QRect &rect)
     for (const Placement &p : m_placements) {
         if (p.align != TAlign::alNone || !p.item->widget())
             continue;
-        const auto [x, w] = anchorAxis(p.design.x(), p.design.width(), m_designSize.width(), whole.width(),
+        QRect design = p.design;
+        if (sizesItself(p.item->widget()))
+            design.setSize(p.item->sizeHint());
+        const auto [x, w] = anchorAxis(design.x(), design.width(), m_designSize.width(), whole.width(),
                                        p.anchors & akLeft, p.anchors & akRight);
-        const auto [y, h] = anchorAxis(p.design.y(), p.design.height(), m_designSize.height(), whole.height(),
+        const auto [y, h] = anchorAxis(design.y(), design.height(), m_designSize.height(), whole.height(),
                                        p.anchors & akTop, p.anchors & akBottom);
         p.item->widget()->setGeometry(x, y, w, h);
     }
@@ -214,6 +228,8 @@ void TLabel::SetFontHeight(int pixels)
 void TLabel::SetAutoSize(bool on)
 {
     m_autoSize = on;
+    setSizePolicy(on ? QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed)
+                     : QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
     if (on)
         adjustSize();
 }
@@ -284,4 +300,64 @@ void TImage::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(PictureRect(), m_picture);
     });
+}
+
+namespace {
+void setRole(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+} // namespace
+
+TEdit::TEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+}
+
+void TEdit::SetColor(const QColor &color)
+{
+    setRole(this, QPalette::Base, color);
+}
+
+void TEdit::SetFontColor(const QColor &color)
+{
+    setRole(this, QPalette::Text, color);
+}
+
+TComboBox::TComboBox(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(false);
+}
+
+void TComboBox::SetColor(const QColor &color)
+{
+    setRole(this, QPalette::Base, color);
+    setRole(this, QPalette::Button, color);
+}
+
+TStatusBar::TStatusBar(QWidget *parent)
+    : QFrame(parent)
+    , m_panel(new QLabel(this))
+{
+    m_panel->setTextFormat(Qt::PlainText);
+    m_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_panel->setIndent(2);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TStatusBar::SetColor(const QColor &color)
+{
+    setRole(this, QPalette::Window, color);
+    setAutoFillBackground(true);
+}
+
+void TStatusBar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // The only panel is also the last, so it takes the whole bar.
+    m_panel->setGeometry(rect().adjusted(1, 2, -1, -1));
 }

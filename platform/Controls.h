@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 
 #include <vector>
 
@@ -115,4 +117,41 @@ protected:
 
 private:
     QImage m_picture;
+};
+
+
+// A one-line text edit.
+class TEdit : public QLineEdit
+{
+public:
+    explicit TEdit(QWidget *parent);
+
+    void SetColor(const QColor &color);
+    void SetFontColor(const QColor &color);
+};
+
+// A pick-only drop-down list: the user chooses an item and cannot type.
+class TComboBox : public QComboBox
+{
+public:
+    explicit TComboBox(QWidget *parent);
+
+    void SetColor(const QColor &color);
+};
+
+// A status bar with one panel, which spans the whole bar.
+class TStatusBar : public QFrame
+{
+public:
+    explicit TStatusBar(QWidget *parent);
+
+    QString PanelText() const { return m_panel->text(); }
+    void SetPanelText(const QString &text) { m_panel->setText(text); }
+    void SetColor(const QColor &color);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QLabel *m_panel;
 };

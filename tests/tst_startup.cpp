@@ -84,15 +84,23 @@ void TestStartup::databaseStates_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("atStart");
     QTest::addColumn<QString>("lookupError"); // empty: the lookup works
-    const QStringList none;
-    const QStringList missing{"Не найдена база данных"};
-    QTest::newRow("good") << "good" << none << "";
-    QTest::newRow("missing") << "missing" << missing << "Sqlite3Dataset1 : Filename not set";
-    QTest::newRow("directory") << "directory" << missing << "Sqlite3Dataset1 : Filename not set";
-    QTest::newRow("random bytes") << "random bytes" << none << "Sqlite3Dataset1 : SQLITE_NOTADB - file is not a database";
-    QTest::newRow("empty file") << "empty file" << none << "Sqlite3Dataset1 : SQLITE_ERROR - no such table: etable";
-    QTest::newRow("no etable") << "no etable" << none << "Sqlite3Dataset1 : SQLITE_ERROR - no such table: etable";
-    QTest::newRow("no descr") << "no descr" << none << "Sqlite3Dataset1 : Field not found : \"descr\"";
+    // The search window reads the statuses when it is created, the first
+    // database access of all; its failure shows at start.
+    const QString missing = "Не найдена база данных";
+    const QString notADatabase = "Sqlite3Dataset1 : SQLITE_NOTADB - file is not a database";
+    const QString noEtable = "Sqlite3Dataset1 : SQLITE_ERROR - no such table: etable";
+    QTest::newRow("good") << "good" << QStringList() << "";
+    QTest::newRow("missing")
+        << "missing"
+        << QStringList{missing, ErrorBoxText("Sqlite3Dataset1 : SQLITE_CANTOPEN - unable to open database file")}
+        << "Sqlite3Dataset1 : Filename not set";
+    QTest::newRow("directory") << "directory"
+                               << QStringList{missing, ErrorBoxText("Sqlite3Dataset1 : SQLITE_IOERR - disk I/O error")}
+                               << "Sqlite3Dataset1 : Filename not set";
+    QTest::newRow("random bytes") << "random bytes" << QStringList{ErrorBoxText(notADatabase)} << notADatabase;
+    QTest::newRow("empty file") << "empty file" << QStringList{ErrorBoxText(noEtable)} << noEtable;
+    QTest::newRow("no etable") << "no etable" << QStringList{ErrorBoxText(noEtable)} << noEtable;
+    QTest::newRow("no descr") << "no descr" << QStringList() << "Sqlite3Dataset1 : Field not found : \"descr\"";
 }
 
 void TestStartup::databaseStates()
@@ -131,11 +139,12 @@ void TestStartup::missingDatabaseIsReportedBeforeTheMainWindow()
     bool mainWindowVisible = true;
     int boxes = 0;
     SetMessageBoxAnswerer([&](const TMessageBoxRequest &request) {
+        if (request.Type == TMsgDlgType::mtError)
+            return mrOK; // the search window's status list, checked elsewhere
         ++boxes;
         mainWindowVisible = frmMain && frmMain->isVisible();
         [&] {
             QCOMPARE(request.Text, QString("Не найдена база данных"));
-            QCOMPARE(request.Type, TMsgDlgType::mtInformation);
             QVERIFY(!request.WithCancel);
         }();
         return mrOK;
@@ -168,8 +177,8 @@ void TestStartup::aLookupThatCannotOpenShowsNoWindow()
     // Pressed twice: it fails the same way each time and creates nothing.
     QCOMPARE(lookUp100(), QString("<none>"));
     QTest::keyClick(frmMain, Qt::Key_Return);
-    QCOMPARE(boxes.Texts().size(), 3);
-    QCOMPARE(boxes.Texts().at(2), ErrorBoxText("Sqlite3Dataset1 : Filename not set"));
+    const QString filenameNotSet = ErrorBoxText("Sqlite3Dataset1 : Filename not set");
+    QCOMPARE(boxes.Texts().mid(2), QStringList({filenameNotSet, filenameNotSet}));
     QVERIFY(!QFileInfo::exists(DatabaseBesideExecutable()));
 }
 

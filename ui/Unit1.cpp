@@ -8,6 +8,8 @@
 #include "platform/FreeButton.h"
 #include "platform/WinApi.h"
 #include "ui/Unit2.h"
+#include "ui/Unit4.h"
+#include "ui/Unit6.h"
 
 TfrmMain *frmMain = nullptr;
 
@@ -64,8 +66,9 @@ TfrmMain::TfrmMain()
     }
     aButtonDEL = ActionList1->Add(QStringLiteral("DEL"), [this] { aButtonDELExecute(); });
     aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOKExecute(); });
-    aFind = ActionList1->Add(QStringLiteral("Поиск"));
+    aFind = ActionList1->Add(QStringLiteral("Поиск"), [this] { aFindExecute(); });
     aAbout = ActionList1->Add(QStringLiteral("О программе"));
+    aAbout->SetOnExecute([this] { aAboutExecute(); });
     aExit = ActionList1->Add(QStringLiteral("Выход"), [this] { aExitExecute(); });
 
     QMenu *const mFile = Menu().AddSubmenu(QStringLiteral("Файл"));
@@ -161,6 +164,20 @@ void TfrmMain::aOKExecute()
     frmData->ShowModal();
     txtE->SetCaption(QString());
     Sqlite3Dataset1->Close();
+}
+
+void TfrmMain::aAboutExecute()
+{
+    Sqlite3Dataset2->SetSQL(QStringLiteral("Select * from version"));
+    Sqlite3Dataset2->Open();
+    frmAbout->ShowModal();
+    Sqlite3Dataset2->Close();
+}
+
+void TfrmMain::aFindExecute()
+{
+    if (frmFind->ShowModal() == mrCancel)
+        txtE->SetCaption(frmFind->SelectedCode);
 }
 
 void TfrmMain::aExitExecute()

@@ -56,6 +56,8 @@ private:
     void aButtonExecute(QChar digit);
     void aButtonDELExecute();
     void aOKExecute();
+    void aAboutExecute();
+    void aFindExecute();
     void aExitExecute();
 };
 

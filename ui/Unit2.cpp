@@ -24,6 +24,7 @@ TLabel *boldLabel(QWidget *parent, const QString &caption)
 {
     auto *label = new TLabel(parent, caption);
     label->SetBold(true);
+    label->SetAutoSize(true);
     return label;
 }
 

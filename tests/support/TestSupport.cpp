@@ -77,6 +77,12 @@ void WriteDatabase(const QString &path, const char *sql)
     execute(db.get(), sql);
 }
 
+void ExecuteOn(const QString &path, const QString &sql)
+{
+    const SqliteConnection db = openForWriting(path);
+    execute(db.get(), sql.toUtf8().constData());
+}
+
 void WriteReferenceDatabase(const QString &path, const std::vector<FixtureEntry> &entries, const QString &version)
 {
     QFile::remove(path);
@@ -139,6 +145,10 @@ void WhenModal(TForm *form, std::function<void()> action)
         timer->stop();
         timer->deleteLater();
         action();
+        // A failed check returns from the action early; the window must
+        // still close, or the modal loop under the test would never end.
+        if (form->IsShownModally() && form->isVisible())
+            form->Close();
     });
     timer->start();
 }

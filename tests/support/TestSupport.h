@@ -30,6 +30,9 @@ private:
 // Writes a database file from SQL text (read-write, only for fixtures).
 void WriteDatabase(const QString &path, const char *sql);
 
+// Runs SQL on an existing fixture through a read-write connection of its own.
+void ExecuteOn(const QString &path, const QString &sql);
+
 // Where the program looks for its database: beside the running executable.
 QString DatabaseBesideExecutable();
 
@@ -49,7 +52,8 @@ private:
 };
 
 // Runs `action` once `form` is on screen as a modal window; tests use it to
-// drive (and close) the modal windows that the code under test opens.
+// drive the modal windows that the code under test opens. The window is
+// closed afterwards if the action left it open.
 void WhenModal(TForm *form, std::function<void()> action);
 
 // A minimal reference table with the given rows of (code, title, status,

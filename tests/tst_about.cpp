@@ -1,0 +1,406 @@
+#include "data/DBCtrls.h"
+#include "data/Sqlite.h"
+#include "data/Sqlite3Dataset.h"
+#include "platform/Actions.h"
+#include "platform/Colors.h"
+#include "platform/Guard.h"
+#include "platform/LazGradient.h"
+#include "platform/WinApi.h"
+#include "support/TestSupport.h"
+#include "ui/Unit1.h"
+#include "ui/Unit4.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+const std::vector<FixtureEntry> OneEntry{
+    {QStringLiteral("E100"), QStringLiteral("Куркумин"), QStringLiteral("разрешён"), {}, {}}};
+
+// Changes the fixture in place through a connection of the test's own, the
+// way an update of the database would reach a program that is running.
+void ExecuteOnDatabase(const char *sql)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(DatabaseBesideExecutable()).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    const SqliteConnection db(raw);
+    QVERIFY2(rc == SQLITE_OK, sqlite3_errmsg(db.get()));
+    char *error = nullptr;
+    const int result = sqlite3_exec(db.get(), sql, nullptr, nullptr, &error);
+    const QByteArray message = error ? QByteArray(error) : QByteArray();
+    sqlite3_free(error);
+    QVERIFY2(result == SQLITE_OK, message.constData());
+}
+
+// The main window's "Файл" → "О программе", found the way a user finds it.
+QAction *AboutMenuItem()
+{
+    for (QAction *top : frmMain->menuBar()->actions()) {
+        if (!top->menu() || top->text() != QStringLiteral("Файл"))
+            continue;
+        for (QAction *item : top->menu()->actions()) {
+            if (item->text() == QStringLiteral("О программе"))
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+// What the About window showed while it was open.
+struct Sighting
+{
+    QString version;
+    bool datasetActive = false;
+};
+
+// Runs the About command from the menu; while the window is up, notes what
+// it shows, runs `whileShown`, then closes it with its menu's OK.
+std::optional<Sighting> OpenAboutFromMenu(const std::function<void()> &whileShown = {})
+{
+    QAction *const item = AboutMenuItem();
+    if (!item)
+        return std::nullopt;
+    std::optional<Sighting> seen;
+    WhenModal(frmAbout, [&] {
+        seen = Sighting{frmAbout->DBText1->Caption(), frmMain->Sqlite3Dataset2->Active()};
+        if (whileShown)
+            whileShown();
+        frmAbout->aOK->Execute();
+    });
+    item->trigger();
+    return seen;
+}
+
+bool Near(const QColor &actual, const QColor &expected, int tolerance)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+        && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QByteArray Describe(const QColor &c)
+{
+    return QByteArray::number(c.red()) + ',' + QByteArray::number(c.green()) + ','
+        + QByteArray::number(c.blue());
+}
+
+} // namespace
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void windowTexts();
+
+    void versionShown_data();
+    void versionShown();
+    void versionReadAgainAtEachOpening();
+
+    void closing_data();
+    void closing();
+
+    void failedOpenShowsNoWindow_data();
+    void failedOpenShowsNoWindow();
+
+    void layoutFollowsTheScreen();
+    void gradientShowsThroughTheLogo();
+};
+
+void TestAbout::init()
+{
+    WriteReferenceDatabase(DatabaseBesideExecutable(), OneEntry, QStringLiteral("2024.05"));
+}
+
+void TestAbout::windowTexts()
+{
+    const MessageBoxRecorder boxes;
+    const ProgramSession session;
+
+    QStringList clipped;
+    const auto seen = OpenAboutFromMenu([&] {
+        QCOMPARE(frmAbout->windowTitle(), QStringLiteral("О программе"));
+        QVERIFY(frmAbout->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(frmAbout->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(frmAbout->minimumSize() != frmAbout->maximumSize()); // sizeable
+        QCOMPARE(frmAbout->Label2->Caption(), QStringLiteral("Версия программы: "));
+        QCOMPARE(frmAbout->Label3->Caption(), QStringLiteral("Версия базы: "));
+        QCOMPARE(frmAbout->Label4->Caption(), QStringLiteral("Сайт: "));
+        QCOMPARE(frmAbout->lSoftVersion->Caption(), QStringLiteral("0.95"));
+        QCOMPARE(frmAbout->lSite->Caption(), QString::fromLatin1(SiteAddress));
+        QVERIFY(!frmAbout->lSite->Caption().isEmpty());
+
+        QCOMPARE(frmAbout->MenuItem1->text(), QStringLiteral("OK"));
+        QVERIFY(frmAbout->MenuItem1->font().bold());
+
+        // Every text is whole: no label is narrower than its text, none runs
+        // into the value after it, and the site label ends inside the window.
+        for (TLabel *label : {frmAbout->Label2, frmAbout->Label3, frmAbout->Label4,
+                              frmAbout->lSoftVersion, frmAbout->lSite,
+                              static_cast<TLabel *>(frmAbout->DBText1)}) {
+            QVERIFY(label->font().bold());
+            QVERIFY(!label->autoFillBackground());
+            if (label->width() < label->fontMetrics().horizontalAdvance(label->Caption()))
+                clipped << label->Caption();
+        }
+        const std::pair<TLabel *, TLabel *> captionAndValue[]{
+            {frmAbout->Label2, frmAbout->lSoftVersion},
+            {frmAbout->Label3, frmAbout->DBText1},
+            {frmAbout->Label4, frmAbout->lSite}};
+        for (const auto &[caption, value] : captionAndValue) {
+            QVERIFY2(caption->geometry().right() < value->geometry().left(), qPrintable(caption->Caption()));
+            QCOMPARE(caption->y(), value->y());
+        }
+        const int siteLeft = frmAbout->lSite->mapTo(frmAbout, QPoint(0, 0)).x();
+        const int siteRight = siteLeft + frmAbout->lSite->width() - 1;
+        QVERIFY2(siteLeft >= 0 && siteRight < frmAbout->width(),
+                 qPrintable(QStringLiteral("lSite right edge %1 in a window %2 wide")
+                                .arg(siteRight)
+                                .arg(frmAbout->width())));
+    });
+    QVERIFY(seen);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+}
+
+// How the fixture's version table looks, and what the window must show.
+void TestAbout::versionShown_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one row") << QByteArray() << QStringLiteral("2024.05");
+    QTest::newRow("several rows show the first")
+        << QByteArray("INSERT INTO version VALUES ('2099.12'); INSERT INTO version VALUES ('1.0');")
+        << QStringLiteral("2024.05");
+    QTest::newRow("empty table") << QByteArray("DELETE FROM version;") << QString();
+    QTest::newRow("null value") << QByteArray("UPDATE version SET version = NULL;") << QString();
+    QTest::newRow("number in its text form") << QByteArray("UPDATE version SET version = 3.5;")
+                                             << QStringLiteral("3.5");
+    QTest::newRow("cyrillic") << QByteArray("UPDATE version SET version = 'весна 2024';")
+                              << QStringLiteral("весна 2024");
+}
+
+void TestAbout::versionShown()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QString, expected);
+    if (!change.isEmpty())
+        ExecuteOnDatabase(change.constData());
+
+    const MessageBoxRecorder boxes;
+    const ProgramSession session;
+    QVERIFY(!frmMain->Sqlite3Dataset2->Active());
+
+    int shownWidth = 0;
+    const auto seen = OpenAboutFromMenu([&] { shownWidth = frmAbout->DBText1->width(); });
+    QVERIFY2(seen, "the About window was not shown");
+    QCOMPARE(seen->version, expected);
+    QVERIFY(seen->datasetActive);
+    // The data text sizes itself to whatever version it shows.
+    QVERIFY(shownWidth >= frmAbout->DBText1->fontMetrics().horizontalAdvance(expected));
+
+    QVERIFY(!frmAbout->isVisible());
+    QVERIFY(!frmMain->Sqlite3Dataset2->Active());
+    QCOMPARE(frmAbout->DBText1->Caption(), QString());
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+}
+
+void TestAbout::versionReadAgainAtEachOpening()
+{
+    const MessageBoxRecorder boxes;
+    const ProgramSession session;
+
+    const auto first = OpenAboutFromMenu();
+    QVERIFY(first);
+    QCOMPARE(first->version, QStringLiteral("2024.05"));
+
+    ExecuteOnDatabase("UPDATE version SET version = '2025.01';");
+    const auto second = OpenAboutFromMenu();
+    QVERIFY(second);
+    QCOMPARE(second->version, QStringLiteral("2025.01"));
+
+    ExecuteOnDatabase("DELETE FROM version;");
+    const auto third = OpenAboutFromMenu();
+    QVERIFY(third);
+    QCOMPARE(third->version, QString());
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+}
+
+void TestAbout::closing_data()
+{
+    QTest::addColumn<bool>("byTitleBar");
+
+    QTest::newRow("menu OK") << false;
+    QTest::newRow("title-bar close") << true;
+}
+
+void TestAbout::closing()
+{
+    QFETCH(bool, byTitleBar);
+
+    const MessageBoxRecorder boxes;
+    const ProgramSession session;
+
+    bool activeWhileShown = false;
+    WhenModal(frmAbout, [&] {
+        activeWhileShown = frmMain->Sqlite3Dataset2->Active();
+        if (byTitleBar)
+            frmAbout->close();
+        else
+            frmAbout->MenuItem1->trigger();
+    });
+    Guarded([] { frmMain->aAbout->Execute(); });
+
+    QVERIFY(activeWhileShown);
+    QVERIFY(!frmAbout->isVisible());
+    QVERIFY(!frmAbout->IsShownModally());
+    QVERIFY(!frmMain->Sqlite3Dataset2->Active());
+    QCOMPARE(frmAbout->DBText1->Caption(), QString());
+
+    // Whichever way it closed, the window opens again as good as new.
+    const auto again = OpenAboutFromMenu();
+    QVERIFY(again);
+    QCOMPARE(again->version, QStringLiteral("2024.05"));
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+}
+
+void TestAbout::failedOpenShowsNoWindow_data()
+{
+    QTest::addColumn<bool>("databaseMissing");
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no database at start-up")
+        << true << QByteArray() << QStringLiteral("Sqlite3Dataset2 : Filename not set");
+    QTest::newRow("no version table") << false << QByteArray("DROP TABLE version;")
+                                      << QStringLiteral("Sqlite3Dataset2 : SQLITE_ERROR - no such table: version");
+    QTest::newRow("no version column")
+        << false << QByteArray("DROP TABLE version; CREATE TABLE version (release TEXT);"
+                               "INSERT INTO version VALUES ('7');")
+        << QStringLiteral("Sqlite3Dataset2 : Field not found : \"version\"");
+}
+
+void TestAbout::failedOpenShowsNoWindow()
+{
+    QFETCH(bool, databaseMissing);
+    QFETCH(QByteArray, change);
+    QFETCH(QString, message);
+    if (databaseMissing)
+        RemoveDatabaseBesideExecutable();
+    if (!change.isEmpty())
+        ExecuteOnDatabase(change.constData());
+
+    MessageBoxRecorder boxes;
+    const ProgramSession session;
+    boxes.Clear(); // start-up's own report of a missing file is not this command's
+
+    bool shown = false;
+    WhenModal(frmAbout, [&] {
+        shown = true;
+        frmAbout->aOK->Execute();
+    });
+    QAction *const item = AboutMenuItem();
+    QVERIFY(item);
+    item->trigger();
+
+    QVERIFY(!shown);
+    QVERIFY(!frmAbout->isVisible());
+    QVERIFY(!frmMain->Sqlite3Dataset2->Active());
+    QCOMPARE(frmAbout->DBText1->Caption(), QString());
+    QCOMPARE(boxes.Requests().size(), size_t(1));
+    const TMessageBoxRequest &box = boxes.Requests().front();
+    QCOMPARE(box.Text, ErrorBoxText(message));
+    QCOMPARE(box.Caption, QStringLiteral("Zolvin"));
+    QCOMPARE(box.Type, TMsgDlgType::mtError);
+    QVERIFY(box.WithCancel);
+}
+
+void TestAbout::layoutFollowsTheScreen()
+{
+    const MessageBoxRecorder boxes;
+    const ProgramSession session;
+    const QSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    QVERIFY(screen == QSize(240, 320) || screen == QSize(320, 240));
+
+    const auto seen = OpenAboutFromMenu([&] {
+        QCOMPARE(frmAbout->size(), screen);
+
+        const QRect client = frmAbout->ClientArea()->rect();
+        QCOMPARE(frmAbout->Panel1->geometry(), QRect(0, 0, client.width(), 144));
+        QCOMPARE(frmAbout->Panel3->geometry(), QRect(0, 144, client.width(), client.height() - 144));
+        QCOMPARE(frmAbout->LazGradient2->geometry(), frmAbout->Panel1->rect());
+        QCOMPARE(frmAbout->Image1->geometry(), frmAbout->Panel1->rect());
+        QCOMPARE(frmAbout->LazGradient1->geometry(), frmAbout->Panel3->rect());
+
+        // The 256-pixel logo is scaled down to the strip's height, centred.
+        QCOMPARE(frmAbout->Image1->PictureRect(), QRect((client.width() - 144) / 2, 0, 144, 144));
+
+        // Captions and values keep their designed rows; a value may only
+        // move right of its designed place, to make room for its caption.
+        QCOMPARE(frmAbout->Label2->pos(), QPoint(8, 0));
+        QCOMPARE(frmAbout->Label3->pos(), QPoint(8, 32));
+        QCOMPARE(frmAbout->Label4->pos(), QPoint(8, 64));
+        QCOMPARE(frmAbout->lSoftVersion->y(), 0);
+        QVERIFY(frmAbout->lSoftVersion->x() >= 136);
+        QCOMPARE(frmAbout->DBText1->y(), 32);
+        QVERIFY(frmAbout->DBText1->x() >= 96);
+        const QRect site = frmAbout->lSite->geometry();
+        QCOMPARE(site.topLeft(), QPoint(56, 64));
+        QCOMPARE(frmAbout->Panel3->width() - (site.right() + 1), 8);
+    });
+    QVERIFY(seen);
+    if (screen == QSize(240, 320))
+        QCOMPARE(frmAbout->Image1->PictureRect(), QRect(48, 0, 144, 144));
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+}
+
+void TestAbout::gradientShowsThroughTheLogo()
+{
+    const MessageBoxRecorder boxes;
+    const ProgramSession session;
+
+    QImage strip;
+    QRect logo;
+    const auto seen = OpenAboutFromMenu([&] {
+        strip = frmAbout->Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        logo = frmAbout->Image1->PictureRect();
+    });
+    QVERIFY(seen);
+    QCOMPARE(strip.size(), frmAbout->Panel1->size());
+
+    const int width = strip.width();
+    const auto gradientAt = [width](int x) { return TLazGradient::ColorAt(x, width, clGreen, clSilver, true); };
+    const auto check = [&](int x, int y, const QColor &expected, int tolerance) {
+        const QColor actual = strip.pixelColor(x, y);
+        QVERIFY2(Near(actual, expected, tolerance),
+                 QByteArray("at ") + QByteArray::number(x) + ',' + QByteArray::number(y) + " got "
+                     + Describe(actual) + ", expected " + Describe(expected));
+    };
+
+    // Beside the logo: the gradient itself, green at the edges.
+    check(0, 72, QColor(0, 128, 0), 0);
+    check(width - 1, 72, QColor(0, 128, 0), 0);
+    // The logo's transparent corners let the gradient through, near silver
+    // towards the middle.
+    for (const QPoint &corner : {logo.topLeft(), logo.topRight(), logo.bottomLeft(), logo.bottomRight()})
+        check(corner.x(), corner.y(), gradientAt(corner.x()), 2);
+    check(width / 2, 0, gradientAt(width / 2), 2);
+    QVERIFY(Near(gradientAt(width / 2), QColor(192, 192, 192), 2));
+    // And the logo itself is drawn: its middle is not the gradient.
+    QVERIFY(!Near(strip.pixelColor(logo.center()), gradientAt(logo.center().x()), 8));
+}
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"

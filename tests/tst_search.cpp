@@ -1,0 +1,399 @@
+// The search window: its status list, the search itself, the result grid
+// and the hand-back of a chosen code to the main window's display.
+
+#include "support/TestSupport.h"
+
+#include "data/Sqlite3Dataset.h"
+#include "platform/Actions.h"
+#include "platform/DrawText.h"
+#include "platform/FreeButton.h"
+#include "platform/WinApi.h"
+#include "ui/Unit1.h"
+#include "ui/Unit6.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QtTest>
+
+#include <memory>
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void searchStatement_data();
+    void searchStatement();
+    void handedBackCode_data();
+    void handedBackCode();
+
+    void statusListHoldsAllThenTheDatabaseStatuses();
+    void windowKeepsItsDesignedSize();
+    void search_data();
+    void search();
+    void statusFilterThenBackToAll();
+    void noMatchLeavesAnEmptyGrid();
+    void longNamesWrapAndASecondSearchResetsHeights();
+    void aFailedSearchKeepsThePreviousResult();
+
+    void tapHandsTheCodeBack_data();
+    void tapHandsTheCodeBack();
+    void tapBelowTheLastRowPicksTheLastRow();
+    void tapOnAnEmptyGridKeepsTheEarlierChoice();
+    void closingWithoutAChoicePutsBackTheLastCode();
+    void everythingSurvivesClosingAndReopening();
+
+private:
+    // Runs the main window's search command with `inside` while the search
+    // window is up; `inside` must close it.
+    void withSearchWindow(const std::function<void()> &inside);
+    void runSearch(const QString &text, int statusIndex = 0);
+    QStringList codes() const;
+
+    std::unique_ptr<MessageBoxRecorder> m_boxes;
+    std::unique_ptr<ProgramSession> m_session;
+};
+
+static const QString LongName =
+    "Эфиры глицерина и смоляных кислот, полученные из живицы, древесной смолы и талловой канифоли";
+
+void TestSearch::initTestCase()
+{
+    RemoveDatabaseBesideExecutable();
+    WriteReferenceDatabase(DatabaseBesideExecutable(), {
+        {"E100", "Куркумин", "ЕС и США", "", ""},
+        {"E330", "Лимонная кислота", "ЕС", "", ""},
+        {"E260", "Уксусная кислота", "ЕС", "", ""},
+        {"E160a", "Каротины (Carotenes)", "США", "", ""},
+        {"E999", QString(), QString(), "", ""},
+        {" E101 ", "Рибофлавин", "", "", ""},
+        {"E", "Только буква", "ЕС", "", ""},
+        {"E12345", "Длинный код", "ЕС", "", ""},
+        {"E200", "Сорбиновая 50% кислота", "ЕС", "", ""},
+        {"E201", "Кавычки \"и\" апостроф'ы", "ЕС", "", ""},
+        {"E445", LongName, "ЕС", "", ""},
+    });
+}
+
+void TestSearch::init()
+{
+    m_boxes = std::make_unique<MessageBoxRecorder>();
+    m_session = std::make_unique<ProgramSession>();
+    frmMain->Show();
+}
+
+void TestSearch::cleanup()
+{
+    QVERIFY2(m_boxes->Requests().empty(), qPrintable(m_boxes->Texts().join(" | ")));
+    m_session.reset();
+    m_boxes.reset();
+}
+
+void TestSearch::cleanupTestCase()
+{
+    RemoveDatabaseBesideExecutable();
+}
+
+void TestSearch::withSearchWindow(const std::function<void()> &inside)
+{
+    bool ran = false;
+    WhenModal(frmFind, [&] {
+        ran = true;
+        inside();
+    });
+    QTest::mouseClick(frmMain->FreeButton(13), Qt::LeftButton);
+    QVERIFY(ran);
+    QVERIFY(!frmFind->isVisible());
+}
+
+void TestSearch::runSearch(const QString &text, int statusIndex)
+{
+    frmFind->txtFind->setText(text);
+    frmFind->boxStatus->setCurrentIndex(statusIndex);
+    QTest::mouseClick(frmFind->FreeButton1, Qt::LeftButton);
+}
+
+QStringList TestSearch::codes() const
+{
+    QStringList result;
+    for (int row = 0; row < frmFind->StringGrid1->RowCount(); ++row)
+        result << frmFind->StringGrid1->Cells(0, row);
+    return result;
+}
+
+void TestSearch::searchStatement_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("statusIndex");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("params");
+    const QString base = "select * from etable where upper(title) like upper(?)";
+    QTest::newRow("all") << "" << 0 << base << QStringList{"%%"};
+    QTest::newRow("spaces kept") << " кисл " << 0 << base << QStringList{"% кисл %"};
+    QTest::newRow("quotes stay out of the SQL") << "a'\"b" << 0 << base << QStringList{"%a'\"b%"};
+    QTest::newRow("status") << "x" << 2 << base + " and status = ?" << QStringList{"%x%", "ЕС"};
+}
+
+void TestSearch::searchStatement()
+{
+    QFETCH(QString, text);
+    QFETCH(int, statusIndex);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, params);
+    const TSearchStatement statement = SearchStatement(text, statusIndex, "ЕС");
+    QCOMPARE(statement.SQL, sql);
+    QCOMPARE(statement.ParamValues, params);
+}
+
+void TestSearch::handedBackCode_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("handed");
+    QTest::newRow("E100") << "E100" << "100";
+    QTest::newRow("blanks around") << " E100 " << "100";
+    QTest::newRow("tab and newline") << "\tE160a\r\n" << "160a";
+    QTest::newRow("letter only") << "E" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks only") << "   " << "";
+    QTest::newRow("long") << "E12345" << "12345";
+    QTest::newRow("cyrillic E") << "Е100" << "100";
+}
+
+void TestSearch::handedBackCode()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, handed);
+    QCOMPARE(HandedBackCode(stored), handed);
+}
+
+void TestSearch::statusListHoldsAllThenTheDatabaseStatuses()
+{
+    QStringList items;
+    for (int i = 0; i < frmFind->boxStatus->count(); ++i)
+        items << frmFind->boxStatus->itemText(i);
+    // NULL and empty text are two distinct values, both shown empty.
+    QCOMPARE(items, QStringList({"Все", "ЕС и США", "ЕС", "США", "", ""}));
+    QCOMPARE(frmFind->boxStatus->currentIndex(), 0);
+    QVERIFY(!frmFind->boxStatus->isEditable());
+    QVERIFY(!frmFind->Sqlite3Dataset1->Active());
+}
+
+void TestSearch::windowKeepsItsDesignedSize()
+{
+    withSearchWindow([] {
+        QCOMPARE(frmFind->size(), QSize(240, 320));
+        QCOMPARE(frmFind->StringGrid1->geometry(), QRect(0, 0, 240, 217));
+        QCOMPARE(frmFind->StatusBar1->geometry(), QRect(0, 217, 240, 23));
+        frmFind->Close();
+    });
+    QCOMPARE(frmMain->size(), QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+}
+
+void TestSearch::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("statusIndex");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("empty text lists every named entry")
+        << "" << 0
+        << QStringList{"E100", "E330", "E260", "E160a", " E101 ", "E", "E12345", "E200", "E201", "E445"};
+    QTest::newRow("cyrillic lower finds capital") << "куркумин" << 0 << QStringList{"E100"};
+    QTest::newRow("cyrillic upper finds lower") << "КИСЛОТА" << 0 << QStringList{"E330", "E260", "E200"};
+    QTest::newRow("latin lower") << "carot" << 0 << QStringList{"E160a"};
+    QTest::newRow("latin upper") << "CAROTENES" << 0 << QStringList{"E160a"};
+    QTest::newRow("spaces are part of the pattern") << "куркумин " << 0 << QStringList();
+    QTest::newRow("percent is a wildcard") << "лимон%кисл" << 0 << QStringList{"E330"};
+    QTest::newRow("underscore is a wildcard") << "к_рк" << 0 << QStringList{"E100"};
+    QTest::newRow("apostrophe is plain") << "апостроф'" << 0 << QStringList{"E201"};
+    QTest::newRow("double quote is plain") << "\"и\"" << 0 << QStringList{"E201"};
+    QTest::newRow("status ЕС") << "кислота" << 2 << QStringList{"E330", "E260", "E200"};
+    QTest::newRow("status США") << "" << 3 << QStringList{"E160a"};
+    QTest::newRow("empty status") << "" << 4 << QStringList{" E101 "};
+}
+
+void TestSearch::search()
+{
+    QFETCH(QString, text);
+    QFETCH(int, statusIndex);
+    QFETCH(QStringList, found);
+    withSearchWindow([&] {
+        runSearch(text, statusIndex);
+        frmFind->Close();
+    });
+    QCOMPARE(codes(), found);
+    QCOMPARE(frmFind->StatusBar1->PanelText(), QString("Записей: %1").arg(found.size()));
+    QVERIFY(!frmFind->Sqlite3Dataset1->Active());
+    if (!found.isEmpty())
+        QCOMPARE(frmFind->StringGrid1->ColCount(), 2);
+}
+
+void TestSearch::statusFilterThenBackToAll()
+{
+    withSearchWindow([this] {
+        runSearch("кислота", 1);
+        QCOMPARE(codes(), QStringList());
+        runSearch("кислота", 0);
+        QCOMPARE(codes(), QStringList({"E330", "E260", "E200"}));
+        frmFind->Close();
+    });
+}
+
+void TestSearch::noMatchLeavesAnEmptyGrid()
+{
+    withSearchWindow([this] {
+        runSearch("кислота");
+        runSearch("нет такого");
+        QCOMPARE(frmFind->StringGrid1->RowCount(), 0);
+        QCOMPARE(frmFind->StringGrid1->ColCount(), 0);
+        QCOMPARE(frmFind->StatusBar1->PanelText(), QString("Записей: 0"));
+        // Only the grid's grey background shows.
+        const QImage shot = frmFind->StringGrid1->viewport()->grab().toImage();
+        QCOMPARE(shot.pixelColor(5, 5), QColor(128, 128, 128));
+        QCOMPARE(shot.pixelColor(200, 150), QColor(128, 128, 128));
+        frmFind->Close();
+    });
+}
+
+void TestSearch::longNamesWrapAndASecondSearchResetsHeights()
+{
+    withSearchWindow([this] {
+        TStringGrid *const grid = frmFind->StringGrid1;
+        runSearch("эфиры");
+        QCOMPARE(codes(), QStringList{"E445"});
+        QCOMPARE(grid->ColWidths(0), 120);
+        QCOMPARE(grid->ColWidths(1), 120);
+        QCOMPARE(grid->RowHeights(0), grid->DefaultRowHeight());
+        grid->viewport()->repaint();
+
+        // The height the name needs in its cell, measured as it is drawn.
+        QImage scratch(grid->ColWidths(1), 400, QImage::Format_ARGB32);
+        QPainter painter(&scratch);
+        painter.setFont(grid->font());
+        QRect rect(0, 0, grid->ColWidths(1), 400);
+        const int needed = DrawText(painter, LongName, rect, DT_WORDBREAK | DT_EXPANDTABS);
+        QVERIFY(needed > grid->DefaultRowHeight());
+        QTRY_COMPARE(grid->RowHeights(0), needed + 2);
+
+        runSearch("");
+        for (int row = 0; row < grid->RowCount(); ++row)
+            QCOMPARE(grid->RowHeights(row), grid->DefaultRowHeight());
+        frmFind->Close();
+    });
+}
+
+// Changes the fixture through a connection of the test's own.
+static void renameTable(const char *from, const char *to)
+{
+    ExecuteOn(DatabaseBesideExecutable(), QString("ALTER TABLE %1 RENAME TO %2").arg(from, to));
+}
+
+void TestSearch::aFailedSearchKeepsThePreviousResult()
+{
+    withSearchWindow([this] {
+        runSearch("кислота");
+        // The table disappears under the program's feet, then comes back.
+        renameTable("etable", "gone");
+        runSearch("куркумин");
+        renameTable("gone", "etable");
+        QCOMPARE(codes(), QStringList({"E330", "E260", "E200"}));
+        QCOMPARE(frmFind->StatusBar1->PanelText(), QString("Записей: 3"));
+        QVERIFY(!frmFind->Sqlite3Dataset1->Active());
+        frmFind->Close();
+    });
+    QCOMPARE(m_boxes->Texts().size(), 1);
+    QCOMPARE(m_boxes->Texts().front(), ErrorBoxText("Sqlite3Dataset1 : SQLITE_ERROR - no such table: etable"));
+    m_boxes->Clear();
+}
+
+void TestSearch::tapHandsTheCodeBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("afterTypingOne");
+    QTest::newRow("E100") << "куркумин" << "100" << "1001";
+    QTest::newRow("blanks trimmed") << "рибофлавин" << "101" << "1011";
+    QTest::newRow("letter only") << "только буква" << "" << "1";
+    QTest::newRow("longer than four is kept whole") << "длинный код" << "12345" << "12345";
+    QTest::newRow("code with a letter") << "каротины" << "160a" << "160a";
+}
+
+void TestSearch::tapHandsTheCodeBack()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, display);
+    QFETCH(QString, afterTypingOne);
+    withSearchWindow([&] {
+        runSearch(text);
+        QCOMPARE(frmFind->StringGrid1->RowCount(), 1);
+        QTest::mouseClick(frmFind->StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
+    });
+    QCOMPARE(frmFind->SelectedCode, display);
+    QCOMPARE(frmMain->txtE->Caption(), display);
+    QTest::keyClick(frmMain, '1');
+    QCOMPARE(frmMain->txtE->Caption(), afterTypingOne);
+}
+
+void TestSearch::tapBelowTheLastRowPicksTheLastRow()
+{
+    withSearchWindow([this] {
+        runSearch("кислота");
+        QTest::mouseClick(frmFind->StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(200, 200));
+    });
+    QCOMPARE(frmMain->txtE->Caption(), QString("200"));
+}
+
+void TestSearch::tapOnAnEmptyGridKeepsTheEarlierChoice()
+{
+    withSearchWindow([this] {
+        runSearch("куркумин");
+        QTest::mouseClick(frmFind->StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    });
+    QCOMPARE(frmMain->txtE->Caption(), QString("100"));
+    QTest::keyClick(frmMain, Qt::Key_Delete);
+
+    withSearchWindow([this] {
+        runSearch("нет такого");
+        QTest::mouseClick(frmFind->StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    });
+    QCOMPARE(frmFind->SelectedCode, QString("100"));
+    QCOMPARE(frmMain->txtE->Caption(), QString("100"));
+}
+
+void TestSearch::closingWithoutAChoicePutsBackTheLastCode()
+{
+    QTest::keyClick(frmMain, '7');
+    withSearchWindow([] { frmFind->close(); });
+    QCOMPARE(frmMain->txtE->Caption(), QString());
+
+    withSearchWindow([this] {
+        runSearch("лимонная");
+        QTest::mouseClick(frmFind->StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    });
+    QTest::keyClick(frmMain, Qt::Key_Delete);
+    withSearchWindow([] { frmFind->close(); });
+    QCOMPARE(frmMain->txtE->Caption(), QString("330"));
+}
+
+void TestSearch::everythingSurvivesClosingAndReopening()
+{
+    withSearchWindow([this] {
+        runSearch("кислота", 2);
+        frmFind->Close();
+    });
+    withSearchWindow([this] {
+        QCOMPARE(frmFind->txtFind->text(), QString("кислота"));
+        QCOMPARE(frmFind->boxStatus->currentIndex(), 2);
+        QCOMPARE(codes(), QStringList({"E330", "E260", "E200"}));
+        QCOMPARE(frmFind->StatusBar1->PanelText(), QString("Записей: 3"));
+        frmFind->Close();
+    });
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,120 @@
+#include "ui/Unit4.h"
+
+#include "data/DBCtrls.h"
+#include "platform/Actions.h"
+#include "platform/Colors.h"
+#include "platform/LazGradient.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include <algorithm>
+
+TfrmAbout *frmAbout = nullptr;
+
+namespace {
+
+// Both strips share one look: green at the edges, silver in the middle.
+TLazGradient *backdrop(QWidget *parent)
+{
+    auto *gradient = new TLazGradient(parent);
+    gradient->SetBeginColor(clGreen);
+    gradient->SetEndColor(clSilver);
+    gradient->SetOrientation(foLeftToRight);
+    gradient->SetRounded(true);
+    return gradient;
+}
+
+TLabel *boldLabel(QWidget *parent, const QString &caption, bool autoSize = true)
+{
+    auto *label = new TLabel(parent, caption);
+    label->SetBold(true);
+    label->SetAutoSize(autoSize);
+    return label;
+}
+
+TLabel *valueLabel(QWidget *parent, bool autoSize = true)
+{
+    auto *label = boldLabel(parent, {}, autoSize);
+    label->SetFontColor(clBlack);
+    return label;
+}
+
+// A value reads on from its caption ("Версия базы: 2024.05"), so it starts
+// where designed or, when the default font is wider than the designer's,
+// right after the caption's trailing space.
+QPoint after(const QWidget *caption, QPoint designed)
+{
+    return {std::max(designed.x(), caption->geometry().right() + 1), designed.y()};
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout()
+    : TForm({240, 300})
+{
+    setWindowTitle(QStringLiteral("О программе"));
+    SetColor(clMoneyGreen);
+    SetPosition(TPosition::poMainFormCenter);
+    resize(240, 320);
+    SetBorderStyle(TFormBorderStyle::bsSizeable);
+    SetMaximizeButton(true);
+
+    ActionList1 = new TActionList(this);
+    aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOkExecute(); });
+    MenuItem1 = Menu().AddItem(aOK, {}, true);
+
+    // Siblings paint in creation order, so each gradient is created before
+    // what lies on it and shows through the logo's transparent parts and
+    // around the labels' text.
+    Panel1 = new TPanel(ClientArea(), {240, 144});
+    Place(Panel1, TAlign::alTop, {0, 0, 240, 144});
+    LazGradient2 = backdrop(Panel1);
+    Panel1->Layout()->Place(LazGradient2, TAlign::alClient, {0, 0, 240, 144});
+    Image1 = new TImage(Panel1);
+    Image1->SetPicture(QImage(QStringLiteral(":/images/logo.gif")));
+    Panel1->Layout()->Place(Image1, TAlign::alClient, {0, 0, 240, 144});
+
+    Panel3 = new TPanel(ClientArea(), {240, 156});
+    Place(Panel3, TAlign::alClient, {0, 144, 240, 156});
+    TAlignLayout *const layout = Panel3->Layout();
+    LazGradient1 = backdrop(Panel3);
+    layout->Place(LazGradient1, TAlign::alClient, {0, 0, 240, 156});
+
+    Label2 = boldLabel(Panel3, QStringLiteral("Версия программы: "));
+    layout->Place(Label2, TAlign::alNone, {QPoint{8, 0}, QSize()});
+    Label3 = boldLabel(Panel3, QStringLiteral("Версия базы: "));
+    layout->Place(Label3, TAlign::alNone, {QPoint{8, 32}, QSize()});
+    Label4 = boldLabel(Panel3, QStringLiteral("Сайт: "));
+    layout->Place(Label4, TAlign::alNone, {QPoint{8, 64}, QSize()});
+
+    lSoftVersion = valueLabel(Panel3);
+    layout->Place(lSoftVersion, TAlign::alNone, {after(Label2, {136, 0}), QSize()});
+    // Not sized to its text: it reaches to 8 px from the right edge, wide
+    // enough for the whole address, and follows that edge on resizing.
+    lSite = valueLabel(Panel3, false);
+    const QPoint siteAt = after(Label4, {56, 64});
+    layout->Place(lSite, TAlign::alNone, {siteAt, QSize(240 - 8 - siteAt.x(), 14)}, akLeft | akTop | akRight);
+
+    DBText1 = new TDBText(Panel3);
+    DBText1->SetBold(true);
+    DBText1->SetFontColor(clBlack);
+    DBText1->SetAutoSize(true);
+    DBText1->SetDataField(QStringLiteral("version"));
+    layout->Place(DBText1, TAlign::alNone, {after(Label3, {96, 32}), QSize()});
+    // The main window is always created first, so its data source exists.
+    if (frmMain)
+        DBText1->SetDataSource(frmMain->Datasource2);
+}
+
+void TfrmAbout::FormCreate()
+{
+    SetWidth(ScreenWidth);
+    SetHeight(ScreenHeight);
+    lSoftVersion->SetCaption(QString::fromLatin1(SoftVersion));
+    lSite->SetCaption(QString::fromLatin1(SiteAddress));
+}
+
+void TfrmAbout::aOkExecute()
+{
+    Close();
+}

@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QScreen>
 
 namespace {
@@ -17,6 +20,48 @@ namespace {
 // The handheld's menu bar is a fixed strip: a 320-pixel window keeps its
 // designed 300-pixel client area.
 constexpr int MenuBarHeight = 20;
+
+// Qt's menu bar draws every item in the bar's own font; this draws the
+// menu's default item in bold, as the device shows it.
+class DefaultItemStyle : public QProxyStyle
+{
+public:
+    DefaultItemStyle(QMenuBar *bar, const QAction *item)
+        : m_item(item)
+    {
+        setParent(bar);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (element != CE_MenuBarItem || !item || !m_item || item->text != m_item->text()) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setFont(m_item->font());
+        QProxyStyle::drawControl(element, option, painter, widget);
+        painter->restore();
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (type == CT_MenuBarItem && item && m_item && item->text == m_item->text() && widget) {
+            const int plain = widget->fontMetrics().horizontalAdvance(item->text);
+            const int bold = QFontMetrics(m_item->font()).horizontalAdvance(item->text);
+            result.rwidth() += std::max(0, bold - plain);
+        }
+        return result;
+    }
+
+private:
+    QPointer<const QAction> m_item;
+};
 
 } // namespace
 
@@ -30,25 +75,27 @@ QMenu *TMainMenu::AddSubmenu(const QString &caption)
     return m_bar->addMenu(caption);
 }
 
-static QAction *bindItem(QAction *item, TAction *action, bool isDefault)
+static QAction *bindItem(QAction *item, TAction *action)
 {
     QObject::connect(item, &QAction::triggered, action, [action] { Guarded([action] { action->Execute(); }); });
-    if (isDefault) {
-        QFont bold = item->font();
-        bold.setBold(true);
-        item->setFont(bold);
-    }
     return item;
 }
 
 QAction *TMainMenu::AddItem(TAction *action, const QString &caption, bool isDefault)
 {
-    return bindItem(m_bar->addAction(caption.isNull() ? action->Caption() : caption), action, isDefault);
+    QAction *const item = bindItem(m_bar->addAction(caption.isNull() ? action->Caption() : caption), action);
+    if (isDefault) {
+        QFont bold = m_bar->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        m_bar->setStyle(new DefaultItemStyle(m_bar, item));
+    }
+    return item;
 }
 
 QAction *TMainMenu::AddItem(QMenu *submenu, TAction *action, const QString &caption)
 {
-    return bindItem(submenu->addAction(caption.isNull() ? action->Caption() : caption), action, false);
+    return bindItem(submenu->addAction(caption.isNull() ? action->Caption() : caption), action);
 }
 
 TForm::TForm(QSize designedClientSize)

@@ -107,7 +107,11 @@ void TSqlite3Dataset::open()
         failWithEngine(prepared);
 
     QStringList fieldNames;
-    std::vector<std::vector<QString>> rows;
+    std::string text = std::move(m_text);
+    std::vector<size_t> valueStarts = std::move(m_valueStarts);
+    text.clear();
+    valueStarts.assign(1, 0);
+    size_t rowCount = 0;
     if (statement) {
         const int parameters = sqlite3_bind_parameter_count(statement.get());
         for (int i = 0; i < parameters && i < m_paramValues.size(); ++i) {
@@ -123,14 +127,13 @@ void TSqlite3Dataset::open()
 
         int stepped;
         while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
-            std::vector<QString> row(static_cast<size_t>(columns));
             for (int c = 0; c < columns; ++c) {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), c));
-                const int bytes = sqlite3_column_bytes(statement.get(), c);
-                if (text && bytes > 0)
-                    row[size_t(c)] = QString::fromUtf8(text, bytes);
+                const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), c));
+                if (value)
+                    text.append(value, size_t(sqlite3_column_bytes(statement.get(), c)));
+                valueStarts.push_back(text.size());
             }
-            rows.push_back(std::move(row));
+            ++rowCount;
         }
         // Rows cut short by a failure would pass for a complete answer.
         if (stepped != SQLITE_DONE)
@@ -138,9 +141,12 @@ void TSqlite3Dataset::open()
     }
 
     m_fieldNames = std::move(fieldNames);
-    m_rows = std::move(rows);
+    m_resolvedNames.clear();
+    m_text = std::move(text);
+    m_valueStarts = std::move(valueStarts);
+    m_rowCount = rowCount;
     m_currentRow = 0;
-    m_endOfRows = m_rows.empty();
+    m_endOfRows = m_rowCount == 0;
     m_active = true;
     try {
         for (const TDatasource *source : m_sources)
@@ -156,7 +162,14 @@ void TSqlite3Dataset::resetResult()
 {
     m_active = false;
     m_fieldNames.clear();
-    m_rows.clear();
+    m_resolvedNames.clear();
+    // The rows are gone, but their buffers keep their capacity for the next
+    // open: a repeated search over a large result would otherwise pay for
+    // fresh memory every time, which costs more than reading the rows. What
+    // stays allocated is the largest result this dataset has read.
+    m_text.clear();
+    m_valueStarts.clear();
+    m_rowCount = 0;
     m_currentRow = 0;
     m_endOfRows = true;
 }
@@ -165,7 +178,7 @@ void TSqlite3Dataset::NextRow()
 {
     if (!m_active || m_endOfRows)
         return;
-    if (m_currentRow + 1 < m_rows.size()) {
+    if (m_currentRow + 1 < m_rowCount) {
         ++m_currentRow;
         refreshViews();
     } else {
@@ -188,18 +201,27 @@ int TSqlite3Dataset::FieldIndex(const QString &fieldName) const
         }
         return true;
     };
+    // A reader asks for the same few names on every row.
+    for (const auto &[name, index] : m_resolvedNames) {
+        if (name == fieldName)
+            return index;
+    }
     const auto found = std::find_if(m_fieldNames.cbegin(), m_fieldNames.cend(), sameName);
     if (found == m_fieldNames.cend())
         fail(QStringLiteral("Field not found : \"%1\"").arg(fieldName));
-    return int(found - m_fieldNames.cbegin());
+    const int index = int(found - m_fieldNames.cbegin());
+    m_resolvedNames.emplace_back(fieldName, index);
+    return index;
 }
 
 QString TSqlite3Dataset::FieldText(const QString &fieldName) const
 {
     const int index = FieldIndex(fieldName);
-    if (m_rows.empty())
+    if (m_rowCount == 0)
         return {};
-    return m_rows[m_currentRow][size_t(index)];
+    const size_t value = m_currentRow * size_t(m_fieldNames.size()) + size_t(index);
+    const size_t start = m_valueStarts[value];
+    return QString::fromUtf8(m_text.data() + start, qsizetype(m_valueStarts[value + 1] - start));
 }
 
 void TSqlite3Dataset::attach(TDatasource *source)

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 class TDatasource;
@@ -75,8 +77,15 @@ private:
     SqliteConnection m_connection;
     bool m_active = false;
     QStringList m_fieldNames;
-    // A null QString is "no value": a NULL or an empty text.
-    std::vector<std::vector<QString>> m_rows;
+    mutable std::vector<std::pair<QString, int>> m_resolvedNames;
+    // The whole result as the engine's UTF-8, value after value, row after
+    // row: one allocation instead of one string per value, converted to
+    // QString only when a value is read. Value i spans
+    // [m_valueStarts[i], m_valueStarts[i + 1]); NULL and empty text are both
+    // an empty span, "no value".
+    std::string m_text;
+    std::vector<size_t> m_valueStarts;
+    size_t m_rowCount = 0;
     size_t m_currentRow = 0;
     bool m_endOfRows = true;
 

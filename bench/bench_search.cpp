@@ -1,0 +1,540 @@
+// The search with a name that matches everything, on a reference of 100,000
+// entries, measured two ways:
+//   (a) the engine alone: the search statement stepped over every row,
+//       reading the code and the title, over a bare read-only connection;
+//   (b) the search command of the window, as a tap on OK runs it: the
+//       dataset reads every row, the grid is filled, the status bar set.
+// The goal is (b) within twice (a): what the program adds on top of the
+// engine should not outweigh the engine itself. Also measured: the screen
+// update after a search and single paints of the 100,000-row grid.
+//
+//   QT_QPA_PLATFORM=offscreen bench_search [--rows N] [--repeat N]
+//
+// It first writes its own e.db3 beside its executable (the benchmarks' only
+// read-write connection), then starts the program's windows over it.
+
+#include "bench/BenchSupport.h"
+
+#include "app/Zolvin.h"
+#include "data/Sqlite.h"
+#include "data/Sqlite3Dataset.h"
+#include "data/SqliteUpper.h"
+#include "platform/Actions.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Grids.h"
+#include "ui/Unit6.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// The statement the search window runs when no status is chosen.
+constexpr char SearchSql[] = "select * from etable where upper(title) like upper(?)";
+// The parameter for an empty search text: every title matches.
+constexpr char MatchEverything[] = "%%";
+
+// --- the reference of invented entries ----------------------------------------
+
+// Parts of believable Russian additive names. Combined and numbered, they
+// give names of every length the real list has, from "Хлорид меди №7" to
+// ones that wrap twice in the grid's narrow title column.
+constexpr std::array SaltCations{"Натриевая", "Калиевая", "Кальциевая", "Магниевая", "Аммониевая", "Цинковая"};
+constexpr std::array Acids{"лимонной кислоты",   "молочной кислоты",     "уксусной кислоты",
+                           "винной кислоты",     "яблочной кислоты",     "сорбиновой кислоты",
+                           "бензойной кислоты",  "пропионовой кислоты",  "фосфорной кислоты",
+                           "янтарной кислоты",   "аскорбиновой кислоты", "глутаминовой кислоты",
+                           "жирных кислот",      "диацетилвинной кислоты", "рицинолевой кислоты",
+                           "стеариновой кислоты"};
+constexpr std::array Anions{"Карбонат", "Гидрокарбонат", "Фосфат", "Дифосфат", "Трифосфат", "Цитрат",
+                            "Лактат",   "Ацетат",        "Сульфат", "Хлорид",  "Сорбат",    "Бензоат",
+                            "Пропионат", "Глюконат",     "Тартрат", "Малат",   "Силикат",   "Стеарат"};
+constexpr std::array Cations{"кальция", "натрия", "калия", "магния", "аммония", "железа", "цинка", "алюминия", "меди"};
+constexpr std::array Colours{"жёлтый",     "красный",   "синий",     "зелёный",
+                             "коричневый", "оранжевый", "пурпурный", "чёрный бриллиантовый"};
+constexpr std::array StarchTreatments{"окисленный",    "ацетилированный",       "отбеленный",
+                                      "фосфатированный", "гидроксипропилированный", "расщеплённый кислотой",
+                                      "обработанный щёлочью"};
+constexpr std::array EsterBases{"Эфиры глицерина и", "Эфиры полиглицерина и", "Эфиры сахарозы и",
+                                "Эфиры пропиленгликоля и", "Эфиры сорбитана и"};
+constexpr std::array Gums{"Камедь рожкового дерева", "Камедь гуаровая", "Камедь ксантановая", "Гуммиарабик",
+                          "Камедь тары", "Камедь геллановая", "Камедь трагакантовая"};
+constexpr std::array ShortNames{"Агар", "Пектины", "Лецитины", "Шеллак", "Нисин", "Лизоцим", "Каррагинан", "Куркумин"};
+constexpr std::array Tails{", этерифицированные",
+                           ", частично гидролизованные",
+                           " с моно- и диглицеридами жирных кислот",
+                           ", полученные из растительного сырья",
+                           " (смесь изомеров)"};
+constexpr std::array Statuses{"ЕС и США", "ЕС", "США", "Нет одобрения"};
+constexpr std::array Functions{"Краситель",     "Консервант",   "Антиокислитель",        "Эмульгатор",
+                               "Стабилизатор",  "Загуститель",  "Регулятор кислотности", "Подсластитель",
+                               "Усилитель вкуса и аромата", "Пеногаситель", "Глазирователь", "Разрыхлитель"};
+constexpr std::array Sentences{
+    "Применяется в производстве хлебобулочных и кондитерских изделий для улучшения структуры теста.",
+    "В организме человека расщепляется на естественные компоненты и выводится без накопления.",
+    "Допустимое суточное потребление установлено международным комитетом экспертов по пищевым добавкам.",
+    "Получают химическим синтезом или выделяют из растительного сырья с последующей очисткой.",
+    "Используется в молочных продуктах, соусах, напитках и консервах в небольших количествах.",
+    "При избыточном потреблении у чувствительных людей возможны аллергические реакции.",
+    "Хорошо растворяется в воде, устойчив к нагреванию и не изменяет вкус готового продукта.",
+    "Разрешён к применению в большинстве стран при соблюдении установленных норм.",
+    "В детском питании применение ограничено или не допускается.",
+    "Помогает сохранить цвет и свежесть продукта в течение всего срока годности.",
+    "Встречается в природе в составе фруктов, овощей и ферментированных продуктов.",
+    "Отдельные исследования указывают на необходимость дальнейшего изучения его безопасности."};
+
+constexpr int MinTitleLength = 10;
+constexpr int MaxTitleLength = 80;
+constexpr int MinDescrLength = 200;
+constexpr int MaxDescrLength = 400;
+
+// A fixed seed, and mt19937's output is fixed by the C++ standard: the same
+// file on every machine, so figures from two machines compare.
+class EntryGenerator
+{
+public:
+    explicit EntryGenerator(std::uint32_t seed) : m_random(seed) {}
+
+    template<class Parts>
+    QString pick(const Parts &parts)
+    {
+        return QString::fromUtf8(parts[m_random() % parts.size()]);
+    }
+    bool chance(int percent) { return int(m_random() % 100) < percent; }
+    int number(int low, int high) { return low + int(m_random() % std::uint32_t(high - low + 1)); }
+
+    // The entry's number is in its name, so that no two names are equal.
+    QString title(int entryNumber)
+    {
+        QString base;
+        switch (m_random() % 9) {
+        case 0: base = pick(SaltCations) + " соль " + pick(Acids); break;
+        case 1: base = pick(EsterBases) + ' ' + pick(Acids); break;
+        case 2: base = pick(Anions) + ' ' + pick(Cations); break;
+        case 3: base = "Краситель " + pick(Colours); break;
+        case 4: base = "Крахмал " + pick(StarchTreatments); break;
+        case 5: base = "Полиглицерин-" + QString::number(number(2, 10)) + " полирицинолеат"; break;
+        case 6: base = pick(Gums); break;
+        case 7: base = pick(ShortNames); break;
+        default: base = "Полисорбат " + QString::number(number(20, 85)); break;
+        }
+        QString suffix = numberSuffix(entryNumber);
+        if (base.size() + suffix.size() < MinTitleLength)
+            suffix = " (марка " + QString::number(entryNumber) + ')';
+        if (chance(30)) {
+            const QString longer = base + pick(Tails) + suffix;
+            if (longer.size() <= MaxTitleLength)
+                return longer;
+        }
+        return (base + suffix).left(MaxTitleLength);
+    }
+
+    QString code()
+    {
+        QString text = 'E' + QString::number(number(100, 1599));
+        if (chance(15))
+            text += QChar(u'a' + number(0, 8));
+        return text;
+    }
+
+    QString description()
+    {
+        QString text;
+        while (text.size() < MinDescrLength) {
+            const QString sentence = pick(Sentences);
+            if (text.size() + 1 + sentence.size() > MaxDescrLength)
+                continue;
+            if (!text.isEmpty())
+                text += ' ';
+            text += sentence;
+        }
+        return text;
+    }
+
+private:
+    QString numberSuffix(int entryNumber)
+    {
+        const QString n = QString::number(entryNumber);
+        switch (m_random() % 3) {
+        case 0: return " №" + n;
+        case 1: return " тип " + n;
+        default: return " (марка " + n + ')';
+        }
+    }
+
+    std::mt19937 m_random;
+};
+
+void exec(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+SqliteStatement prepare(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    SqliteStatement statement(raw);
+    if (prepared != SQLITE_OK)
+        throw std::runtime_error(EngineFailureMessage(prepared, db).toStdString());
+    return statement;
+}
+
+void bindText(sqlite3_stmt *statement, int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void stepDone(sqlite3 *db, sqlite3_stmt *statement)
+{
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_reset(statement);
+}
+
+struct TitleStatistics
+{
+    int shortest = MaxTitleLength;
+    int longest = 0;
+    qint64 totalLength = 0;
+};
+
+// Writes the reference afresh: one transaction and no journal, since a
+// half-written file is simply written again on the next run.
+TitleStatistics writeReference(const QString &path, int entries)
+{
+    QFile::remove(path);
+    sqlite3 *raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const SqliteConnection db(raw);
+    if (opened != SQLITE_OK)
+        throw std::runtime_error(EngineFailureMessage(opened, db.get()).toStdString());
+
+    exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
+                   "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT, descr TEXT);"
+                   "CREATE TABLE version (version TEXT);"
+                   "INSERT INTO version VALUES ('бенчмарк 1');");
+    const SqliteStatement insert = prepare(db.get(), "INSERT INTO etable VALUES (?, ?, ?, ?, ?)");
+    EntryGenerator generate(20240229);
+    TitleStatistics statistics;
+    for (int i = 1; i <= entries; ++i) {
+        const QString title = generate.title(i);
+        statistics.shortest = std::min(statistics.shortest, int(title.size()));
+        statistics.longest = std::max(statistics.longest, int(title.size()));
+        statistics.totalLength += title.size();
+        bindText(insert.get(), 1, generate.code());
+        bindText(insert.get(), 2, title);
+        bindText(insert.get(), 3, generate.pick(Statuses));
+        bindText(insert.get(), 4, generate.pick(Functions));
+        bindText(insert.get(), 5, generate.description());
+        stepDone(db.get(), insert.get());
+    }
+    exec(db.get(), "COMMIT;");
+    return statistics;
+}
+
+// --- (a) the engine alone ----------------------------------------------------------
+
+// The search statement over a fresh read-only connection, as the dataset
+// would open it, reading only what the grid shows. Returns the rows seen;
+// the byte count is handed back so the reads cannot be optimised away.
+int engineSearch(const QString &path, qint64 &bytesRead)
+{
+    sqlite3 *raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const SqliteConnection db(raw);
+    if (opened != SQLITE_OK)
+        throw std::runtime_error(EngineFailureMessage(opened, db.get()).toStdString());
+    RegisterUpperFunction(db.get());
+
+    const SqliteStatement statement = prepare(db.get(), SearchSql);
+    sqlite3_bind_text(statement.get(), 1, MatchEverything, -1, SQLITE_STATIC);
+    const int codeColumn = 0;
+    const int titleColumn = 1;
+    int rows = 0;
+    int stepped;
+    while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        for (const int column : {codeColumn, titleColumn}) {
+            const auto *text = sqlite3_column_text(statement.get(), column);
+            const int bytes = sqlite3_column_bytes(statement.get(), column);
+            // Touch the first and last byte: the text is really there.
+            if (text && bytes > 0)
+                bytesRead += bytes + text[0] + text[bytes - 1];
+        }
+        ++rows;
+    }
+    if (stepped != SQLITE_DONE)
+        throw std::runtime_error(EngineFailureMessage(stepped, db.get()).toStdString());
+    return rows;
+}
+
+// --- (b) the window's search command -----------------------------------------------
+
+// The dataset layer on its own, with the window's statement: what (b) costs
+// before the grid is touched. One dataset opened again and again, as the
+// window's own is, so that whatever it keeps between searches counts alike.
+std::vector<double> datasetOpenTimes(const QString &path, int repeat)
+{
+    TSqlite3Dataset dataset(nullptr, QStringLiteral("benchDataset"));
+    dataset.SetFileName(path);
+    dataset.SetSQL(QString::fromLatin1(SearchSql));
+    dataset.SetParamValues({QString::fromLatin1(MatchEverything)});
+    std::vector<double> times;
+    for (int run = 0; run < repeat; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        dataset.Open();
+        times.push_back(ElapsedMs(clock));
+        dataset.Close();
+    }
+    return times;
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : m_widget(widget) { m_widget->installEventFilter(this); }
+    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_widget;
+};
+
+// Runs the event loop until the widget has painted again: the grid's queued
+// layout and the repaint of the results, which the person waits for too.
+double settleMs(QWidget *widget)
+{
+    const PaintCounter counter(widget);
+    QElapsedTimer clock;
+    clock.start();
+    while (counter.paints == 0 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return ElapsedMs(clock);
+}
+
+// One search over everything, as a tap on OK with an empty name runs it.
+double searchCommandMs()
+{
+    frmFind->txtFind->setText(QString());
+    frmFind->boxStatus->setCurrentIndex(0);
+    QElapsedTimer clock;
+    clock.start();
+    frmFind->aOK->Execute();
+    return ElapsedMs(clock);
+}
+
+// A paint of the whole grid into a picture, scrolled to topRow.
+std::vector<double> gridPaintsMs(int topRow, int repeat)
+{
+    TStringGrid *const grid = frmFind->StringGrid1;
+    grid->SetTopRow(topRow);
+    std::vector<double> times;
+    for (int run = 0; run < repeat; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const QPixmap picture = grid->grab();
+        times.push_back(ElapsedMs(clock));
+    }
+    return times;
+}
+
+void printLine(const char *label, const QString &text)
+{
+    std::printf("%-40s %s\n", label, qPrintable(text));
+}
+
+double mib(qint64 bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+void writeAndDescribeReference(const QString &path, int entries)
+{
+    QElapsedTimer writing;
+    writing.start();
+    const TitleStatistics titles = writeReference(path, entries);
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("reference: %d entries written in %.0f ms to %s (%.1f MiB)\n", entries, ElapsedMs(writing),
+                qPrintable(QDir::toNativeSeparators(path)), mib(QFileInfo(path).size()));
+    std::printf("titles: %d to %d characters, mean %.1f\n", titles.shortest, titles.longest,
+                double(titles.totalLength) / entries);
+}
+
+struct EngineFigures
+{
+    std::vector<double> times;
+    int rows = 0;
+};
+
+EngineFigures measureEngine(const QString &path, int repeat)
+{
+    // One untimed pass first: every later run, (a) and (b) alike, then
+    // reads a file that the operating system already holds in memory.
+    EngineFigures figures;
+    qint64 bytesRead = 0;
+    engineSearch(path, bytesRead);
+    for (int run = 0; run < repeat; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        figures.rows = engineSearch(path, bytesRead);
+        figures.times.push_back(ElapsedMs(clock));
+    }
+    return figures;
+}
+
+struct CommandFigures
+{
+    std::vector<double> times;
+    std::vector<double> screenUpdates;
+    int gridRows = 0;
+    QString statusText;
+};
+
+// The search window on screen, as the person sees it when pressing OK, and
+// the search run again and again, each followed by its screen update.
+CommandFigures measureCommand(int repeat)
+{
+    if (!frmFind)
+        throw std::runtime_error("the search window was not created");
+    ScreenArrival arrival(frmFind);
+    frmFind->Show();
+    if (!arrival.WaitUntilPainted())
+        throw std::runtime_error("the search window did not reach the screen");
+
+    CommandFigures figures;
+    for (int run = 0; run < repeat; ++run) {
+        figures.times.push_back(searchCommandMs());
+        figures.screenUpdates.push_back(settleMs(frmFind->StringGrid1->viewport()));
+    }
+    figures.gridRows = frmFind->StringGrid1->RowCount();
+    figures.statusText = frmFind->StatusBar1->PanelText();
+    return figures;
+}
+
+int wrappedRowsAmongFirst(int rows)
+{
+    const TStringGrid *grid = frmFind->StringGrid1;
+    int wrapped = 0;
+    for (int row = 0; row < std::min(rows, grid->RowCount()); ++row)
+        wrapped += grid->RowHeights(row) > grid->DefaultRowHeight() ? 1 : 0;
+    return wrapped;
+}
+
+void reportSearch(const EngineFigures &engine, const CommandFigures &command, const std::vector<double> &datasetTimes)
+{
+    const TimingSummary a = Summarize(engine.times);
+    const TimingSummary b = Summarize(command.times);
+    std::printf("\n");
+    printLine("(a) engine alone, code and title:", Describe(a) + QStringLiteral(", %1 rows").arg(engine.rows));
+    printLine("      runs in order:", InOrder(engine.times));
+    printLine("(b) search command (aOK->Execute):", Describe(b));
+    printLine("      runs in order:", InOrder(command.times) + QStringLiteral(" (the first is the session's first)"));
+    printLine("dataset open alone, same statement:", Describe(Summarize(datasetTimes)));
+    printLine("      runs in order:", InOrder(datasetTimes));
+    const double ratio = b.median / a.median;
+    std::printf("b/a: %.2f (medians), %.2f (minimums)\n", ratio, b.min / a.min);
+    std::printf("goal \"(b) within 2x of (a)\": %s\n", ratio <= 2.0 ? "met" : "missed");
+    printLine("screen update after a search:", Describe(Summarize(command.screenUpdates)));
+}
+
+int run(int entries, int repeat)
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/e.db3");
+    writeAndDescribeReference(path, entries);
+    const double peakAfterWriting = PeakResidentMiB();
+
+    const EngineFigures engine = measureEngine(path, repeat);
+    const double peakAfterEngine = PeakResidentMiB();
+
+    // The program's own start-up over this file, message boxes answered.
+    const MessageBoxCollector boxes;
+    TApplication application;
+    QElapsedTimer creating;
+    creating.start();
+    CreateZolvinForms(application);
+    const double windowsCreatedMs = ElapsedMs(creating);
+    const CommandFigures command = measureCommand(repeat);
+    const double peakAfterSearch = PeakResidentMiB();
+    const double residentAfterSearch = CurrentResidentMiB();
+
+    // After the peak was read, so that only the window's searches are in it.
+    const std::vector<double> datasetTimes = datasetOpenTimes(path, repeat);
+    const TimingSummary paintTop = Summarize(gridPaintsMs(0, repeat));
+    const int wrapped = wrappedRowsAmongFirst(20);
+    const TimingSummary paintEnd = Summarize(gridPaintsMs(command.gridRows - 1, repeat));
+
+    reportSearch(engine, command, datasetTimes);
+    // The search window reads the statuses at creation: over this file
+    // that is a full scan at start-up, which the shipped file hides.
+    printLine("windows created over this file:", QStringLiteral("%1 ms").arg(windowsCreatedMs, 0, 'f', 1));
+    printLine("grid paint (grab), first rows:", Describe(paintTop));
+    printLine("grid paint (grab), scrolled to the end:", Describe(paintEnd));
+    std::printf("rows with wrapped titles among the first 20: %d\n", wrapped);
+    std::printf("peak resident memory: %.1f MiB after writing the reference, %.1f MiB after (a), "
+                "%.1f MiB after the searches (b)\n",
+                peakAfterWriting, peakAfterEngine, peakAfterSearch);
+    std::printf("resident memory after the searches (b): %.1f MiB\n", residentAfterSearch);
+    std::fflush(stdout);
+
+    // Figures of a search that did not find everything, or that reported
+    // an error, are figures of some other path: say so and fail the run.
+    const QString expectedStatus = QStringLiteral("Записей: ") + QString::number(entries);
+    int status = 0;
+    if (engine.rows != entries || command.gridRows != entries || command.statusText != expectedStatus) {
+        std::fprintf(stderr,
+                     "bench_search: expected %d rows; the engine gave %d, the grid has %d, the status bar says \"%s\"\n",
+                     entries, engine.rows, command.gridRows, qPrintable(command.statusText));
+        status = 1;
+    }
+    if (!boxes.Texts().isEmpty()) {
+        std::fprintf(stderr, "bench_search: the program showed a message box: %s\n",
+                     qPrintable(boxes.Texts().join(QStringLiteral(" | ")).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+        status = 1;
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int entries = IntegerOption(argc, argv, "--rows", 100000);
+    const int repeat = IntegerOption(argc, argv, "--repeat", 7);
+    UseOffscreenPlatformUnlessChosen();
+    QApplication qtApplication(argc, argv);
+    try {
+        return run(entries, repeat);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_search: %s\n", error.what());
+        return 1;
+    }
+}

@@ -98,6 +98,11 @@ std::pair<int, int> anchorAxis(int start, int length, int designed, int parent, 
 void TAlignLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
+    Guarded([&] { arrange(rect); });
+}
+
+void TAlignLayout::arrange(const QRect &rect)
+{
     // Qt hands a layout its widget's rect less the widget's own frame, which
     // is where aligned controls go; anchored ones keep design coordinates of
     // the whole widget.
@@ -359,5 +364,5 @@ void TStatusBar::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     // The only panel is also the last, so it takes the whole bar.
-    m_panel->setGeometry(rect().adjusted(1, 2, -1, -1));
+    Guarded([this] { m_panel->setGeometry(rect().adjusted(1, 2, -1, -1)); });
 }

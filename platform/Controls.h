@@ -37,6 +37,8 @@ public:
     void setGeometry(const QRect &rect) override;
 
 private:
+    void arrange(const QRect &rect);
+
     struct Placement
     {
         QLayoutItem *item;

@@ -35,31 +35,40 @@ public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
-        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
-        if (element != CE_MenuBarItem || !item || !m_item || item->text != m_item->text()) {
+        Guarded([&] {
+            if (!isDefaultItem(element == CE_MenuBarItem, option)) {
+                QProxyStyle::drawControl(element, option, painter, widget);
+                return;
+            }
+            painter->save();
+            painter->setFont(m_item->font());
             QProxyStyle::drawControl(element, option, painter, widget);
-            return;
-        }
-        painter->save();
-        painter->setFont(m_item->font());
-        QProxyStyle::drawControl(element, option, painter, widget);
-        painter->restore();
+            painter->restore();
+        });
     }
 
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget) const override
     {
         QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
-        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
-        if (type == CT_MenuBarItem && item && m_item && item->text == m_item->text() && widget) {
-            const int plain = widget->fontMetrics().horizontalAdvance(item->text);
-            const int bold = QFontMetrics(m_item->font()).horizontalAdvance(item->text);
+        Guarded([&] {
+            if (!isDefaultItem(type == CT_MenuBarItem, option) || !widget)
+                return;
+            const QString &text = static_cast<const QStyleOptionMenuItem *>(option)->text;
+            const int plain = widget->fontMetrics().horizontalAdvance(text);
+            const int bold = QFontMetrics(m_item->font()).horizontalAdvance(text);
             result.rwidth() += std::max(0, bold - plain);
-        }
+        });
         return result;
     }
 
 private:
+    bool isDefaultItem(bool menuBarItem, const QStyleOption *option) const
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        return menuBarItem && item && m_item && item->text == m_item->text();
+    }
+
     QPointer<const QAction> m_item;
 };
 

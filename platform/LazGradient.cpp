@@ -1,6 +1,7 @@
 #include "platform/LazGradient.h"
 
 #include "platform/Colors.h"
+#include "platform/Guard.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -73,10 +74,11 @@ void TLazGradient::paintEvent(QPaintEvent *event)
 {
     // foLeftToRight is the only orientation: colour varies along x alone, so
     // one column-wide rectangle per x covers the update region.
-    QPainter painter(this);
-    const QRect area = event->rect() & rect();
-    const int w = width();
-    for (int x = area.left(); x <= area.right(); ++x)
-        painter.fillRect(x, area.top(), 1, area.height(),
-                         ColorAt(x, w, FBeginColor, FEndColor, FRounded));
+    Guarded([&] {
+        QPainter painter(this);
+        const QRect area = event->rect() & rect();
+        const int w = width();
+        for (int x = area.left(); x <= area.right(); ++x)
+            painter.fillRect(x, area.top(), 1, area.height(), ColorAt(x, w, FBeginColor, FEndColor, FRounded));
+    });
 }

@@ -92,6 +92,27 @@ void TestMainWindow::windowsTakeTheScreenSize()
         QCOMPARE(form->size(), screen);
     // The designed client area below the 20-pixel menu.
     QCOMPARE(frmMain->ClientArea()->size(), QSize(screen.width(), screen.height() - 20));
+
+    // On screen, the comments keep their margins (2 left, 1 right, 128 top,
+    // 4 bottom) and the description fills its panel inside the bevel.
+    QRect comments;
+    QRect commentsExpected;
+    QRect description;
+    QRect descriptionExpected;
+    WhenModal(frmData, [&] {
+        const QSize panel = frmData->Panel2->size();
+        comments = frmData->DBMemo1->geometry();
+        commentsExpected = QRect(2, 128, panel.width() - 3, panel.height() - 132);
+        WhenModal(frmMore, [&] {
+            QCOMPARE(frmMore->ClientArea()->size(), screen);
+            description = frmMore->DBMemo1->geometry();
+            descriptionExpected = frmMore->Panel2->rect().adjusted(1, 1, -1, -1);
+        });
+        frmData->aMore->Execute();
+    });
+    QTest::keyClick(frmMain, Qt::Key_Return);
+    QCOMPARE(comments, commentsExpected);
+    QCOMPARE(description, descriptionExpected);
 }
 
 void TestMainWindow::keypadKeepsKeySizeAndScalesCentres()

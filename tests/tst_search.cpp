@@ -39,6 +39,7 @@ private slots:
     void search();
     void statusFilterThenBackToAll();
     void noMatchLeavesAnEmptyGrid();
+    void gridColoursAndCurrentRow();
     void longNamesWrapAndASecondSearchResetsHeights();
     void aFailedSearchKeepsThePreviousResult();
 
@@ -256,6 +257,28 @@ void TestSearch::noMatchLeavesAnEmptyGrid()
         const QImage shot = frmFind->StringGrid1->viewport()->grab().toImage();
         QCOMPARE(shot.pixelColor(5, 5), QColor(128, 128, 128));
         QCOMPARE(shot.pixelColor(200, 150), QColor(128, 128, 128));
+        frmFind->Close();
+    });
+}
+
+void TestSearch::gridColoursAndCurrentRow()
+{
+    withSearchWindow([this] {
+        runSearch("кислота");
+        TStringGrid *const grid = frmFind->StringGrid1;
+        QCOMPARE(grid->Row(), 0);
+        const QImage shot = grid->viewport()->grab().toImage();
+        const QColor highlight = grid->palette().color(QPalette::Highlight);
+        const int y0 = grid->CellRect(0, 0).top() + 2;
+        const int y1 = grid->CellRect(0, 1).top() + 2;
+        // Current row in the selection colour; others red code, grey name.
+        QCOMPARE(shot.pixelColor(3, y0), highlight);
+        QCOMPARE(shot.pixelColor(237, y0), highlight);
+        QCOMPARE(shot.pixelColor(3, y1), QColor(255, 0, 0));
+        QCOMPARE(shot.pixelColor(237, y1), QColor(128, 128, 128));
+        // The code column's font is bold, the name column's is not.
+        QVERIFY(grid->Columns()[0].Font.bold());
+        QVERIFY(!grid->Columns()[1].Font.bold());
         frmFind->Close();
     });
 }

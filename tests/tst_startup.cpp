@@ -12,7 +12,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 class TestStartup : public QObject
@@ -28,6 +31,7 @@ private slots:
     void aLookupThatCannotOpenShowsNoWindow();
     void aSessionLeavesTheDatabaseUntouched();
 
+    void theRealErrorBoxShowsLineBreaks();
     void errorBoxAnswers_data();
     void errorBoxAnswers();
     void withoutDisplayTheProgramSaysSoAndStops();
@@ -213,6 +217,30 @@ void TestStartup::aSessionLeavesTheDatabaseUntouched()
     QCOMPARE(digest(), before);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
     QCOMPARE(QDir(QCoreApplication::applicationDirPath()).entryList(QDir::Files), filesBefore);
+}
+
+void TestStartup::theRealErrorBoxShowsLineBreaks()
+{
+    QGuiApplication::setApplicationDisplayName("Zolvin");
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+    });
+    const TModalResult answer = MessageBox({"Zolvin", ErrorBoxText("boom"), TMsgDlgType::mtError, true});
+    QCOMPARE(answer, mrOK);
+    QCOMPARE(caption, QString("Zolvin"));
+    QCOMPARE(text, QString("boom.\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::Ok | QMessageBox::Cancel);
 }
 
 void TestStartup::errorBoxAnswers_data()

@@ -16,7 +16,7 @@
 #include "bench/BenchSupport.h"
 
 #include "app/Zolvin.h"
-#include "data/Sqlite.h"
+#include "data/SqliteTools.h"
 #include "data/Sqlite3Dataset.h"
 #include "data/SqliteUpper.h"
 #include "platform/Actions.h"
@@ -177,39 +177,6 @@ private:
     std::mt19937 m_random;
 };
 
-void exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
-SqliteStatement prepare(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *raw = nullptr;
-    const int prepared = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    SqliteStatement statement(raw);
-    if (prepared != SQLITE_OK)
-        throw std::runtime_error(EngineFailureMessage(prepared, db).toStdString());
-    return statement;
-}
-
-void bindText(sqlite3_stmt *statement, int index, const QString &value)
-{
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void stepDone(sqlite3 *db, sqlite3_stmt *statement)
-{
-    if (sqlite3_step(statement) != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    sqlite3_reset(statement);
-}
-
 struct TitleStatistics
 {
     int shortest = MaxTitleLength;
@@ -222,18 +189,13 @@ struct TitleStatistics
 TitleStatistics writeReference(const QString &path, int entries)
 {
     QFile::remove(path);
-    sqlite3 *raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const SqliteConnection db(raw);
-    if (opened != SQLITE_OK)
-        throw std::runtime_error(EngineFailureMessage(opened, db.get()).toStdString());
+    const SqliteConnection db = OpenForWriting(path);
 
-    exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
+    ExecuteSql(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
                    "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT, descr TEXT);"
                    "CREATE TABLE version (version TEXT);"
                    "INSERT INTO version VALUES ('бенчмарк 1');");
-    const SqliteStatement insert = prepare(db.get(), "INSERT INTO etable VALUES (?, ?, ?, ?, ?)");
+    const SqliteStatement insert = PrepareSql(db.get(), "INSERT INTO etable VALUES (?, ?, ?, ?, ?)");
     EntryGenerator generate(20240229);
     TitleStatistics statistics;
     for (int i = 1; i <= entries; ++i) {
@@ -241,14 +203,14 @@ TitleStatistics writeReference(const QString &path, int entries)
         statistics.shortest = std::min(statistics.shortest, int(title.size()));
         statistics.longest = std::max(statistics.longest, int(title.size()));
         statistics.totalLength += title.size();
-        bindText(insert.get(), 1, generate.code());
-        bindText(insert.get(), 2, title);
-        bindText(insert.get(), 3, generate.pick(Statuses));
-        bindText(insert.get(), 4, generate.pick(Functions));
-        bindText(insert.get(), 5, generate.description());
-        stepDone(db.get(), insert.get());
+        BindText(insert.get(), 1, generate.code());
+        BindText(insert.get(), 2, title);
+        BindText(insert.get(), 3, generate.pick(Statuses));
+        BindText(insert.get(), 4, generate.pick(Functions));
+        BindText(insert.get(), 5, generate.description());
+        StepDone(db.get(), insert.get());
     }
-    exec(db.get(), "COMMIT;");
+    ExecuteSql(db.get(), "COMMIT;");
     return statistics;
 }
 
@@ -266,7 +228,7 @@ int engineSearch(const QString &path, qint64 &bytesRead)
         throw std::runtime_error(EngineFailureMessage(opened, db.get()).toStdString());
     RegisterUpperFunction(db.get());
 
-    const SqliteStatement statement = prepare(db.get(), SearchSql);
+    const SqliteStatement statement = PrepareSql(db.get(), SearchSql);
     sqlite3_bind_text(statement.get(), 1, MatchEverything, -1, SQLITE_STATIC);
     const int codeColumn = 0;
     const int titleColumn = 1;

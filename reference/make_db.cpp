@@ -5,47 +5,15 @@
 
 #include "reference/ReferenceData.h"
 
-#include "data/Sqlite.h"
+#include "data/SqliteTools.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTextStream>
 
 #include <cstdio>
 #include <stdexcept>
 
 namespace {
-
-void exec(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
-SqliteStatement prepare(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    return SqliteStatement(raw);
-}
-
-void bind(sqlite3_stmt *statement, int index, const QString &value)
-{
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void stepDone(sqlite3 *db, sqlite3_stmt *statement)
-{
-    if (sqlite3_step(statement) != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    sqlite3_reset(statement);
-}
 
 QString readText(const QString &path)
 {
@@ -61,29 +29,24 @@ void build(const QString &csvPath, const QString &versionPath, const QString &ou
     const QString version = readText(versionPath).trimmed();
 
     QFile::remove(outPath);
-    sqlite3 *raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(outPath).constData(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    SqliteConnection db(raw);
-    if (opened != SQLITE_OK)
-        throw std::runtime_error(EngineFailureMessage(opened, db.get()).toStdString());
+    const SqliteConnection db = OpenForWriting(outPath);
 
-    exec(db.get(), "PRAGMA journal_mode=OFF; BEGIN;"
+    ExecuteSql(db.get(), "PRAGMA journal_mode=OFF; BEGIN;"
                    "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT, descr TEXT);"
                    "CREATE TABLE version (version TEXT);");
-    const SqliteStatement insert = prepare(db.get(), "INSERT INTO etable VALUES (?, ?, ?, ?, ?)");
+    const SqliteStatement insert = PrepareSql(db.get(), "INSERT INTO etable VALUES (?, ?, ?, ?, ?)");
     for (const ReferenceEntry &entry : entries) {
-        bind(insert.get(), 1, entry.code);
-        bind(insert.get(), 2, entry.title);
-        bind(insert.get(), 3, StatusOf(entry));
-        bind(insert.get(), 4, CommentsOf(entry));
-        bind(insert.get(), 5, DescriptionOf(entry, version));
-        stepDone(db.get(), insert.get());
+        BindText(insert.get(), 1, entry.code);
+        BindText(insert.get(), 2, entry.title);
+        BindText(insert.get(), 3, StatusOf(entry));
+        BindText(insert.get(), 4, CommentsOf(entry));
+        BindText(insert.get(), 5, DescriptionOf(entry, version));
+        StepDone(db.get(), insert.get());
     }
-    const SqliteStatement insertVersion = prepare(db.get(), "INSERT INTO version VALUES (?)");
-    bind(insertVersion.get(), 1, version);
-    stepDone(db.get(), insertVersion.get());
-    exec(db.get(), "COMMIT;");
+    const SqliteStatement insertVersion = PrepareSql(db.get(), "INSERT INTO version VALUES (?)");
+    BindText(insertVersion.get(), 1, version);
+    StepDone(db.get(), insertVersion.get());
+    ExecuteSql(db.get(), "COMMIT;");
 }
 
 } // namespace

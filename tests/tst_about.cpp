@@ -80,19 +80,6 @@ std::optional<Sighting> OpenAboutFromMenu(const std::function<void()> &whileShow
     return seen;
 }
 
-bool Near(const QColor &actual, const QColor &expected, int tolerance)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance
-        && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
-QByteArray Describe(const QColor &c)
-{
-    return QByteArray::number(c.red()) + ',' + QByteArray::number(c.green()) + ','
-        + QByteArray::number(c.blue());
-}
-
 } // namespace
 
 class TestAbout : public QObject

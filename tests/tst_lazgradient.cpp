@@ -1,3 +1,5 @@
+#include "support/TestSupport.h"
+
 #include "platform/Colors.h"
 #include "platform/LazGradient.h"
 
@@ -14,19 +16,6 @@ const int StripHeight = 144;
 QImage Grab(TLazGradient &strip)
 {
     return strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-bool Near(const QColor &actual, const QColor &expected, int tolerance)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance
-        && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
-QByteArray Describe(const QColor &c)
-{
-    return QByteArray::number(c.red()) + ',' + QByteArray::number(c.green()) + ','
-        + QByteArray::number(c.blue());
 }
 
 } // namespace

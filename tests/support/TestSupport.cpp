@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/Zolvin.h"
-#include "data/Sqlite.h"
+#include "data/SqliteTools.h"
 #include "platform/Forms.h"
 
 #include <QCoreApplication>
@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <cstdlib>
 #include <stdexcept>
 
 MessageBoxRecorder::MessageBoxRecorder(TModalResult answer)
@@ -35,80 +36,39 @@ QStringList MessageBoxRecorder::Texts() const
     return texts;
 }
 
-namespace {
-
-SqliteConnection openForWriting(const QString &path)
-{
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    SqliteConnection db(raw);
-    if (rc != SQLITE_OK)
-        throw std::runtime_error(EngineFailureMessage(rc, db.get()).toStdString());
-    return db;
-}
-
-void execute(sqlite3 *db, const char *sql)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "?";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
-void bindOrNull(sqlite3_stmt *statement, int index, const QString &value)
-{
-    if (value.isNull()) {
-        sqlite3_bind_null(statement, index);
-        return;
-    }
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-} // namespace
-
 void WriteDatabase(const QString &path, const char *sql)
 {
     QFile::remove(path);
-    const SqliteConnection db = openForWriting(path);
-    execute(db.get(), sql);
+    const SqliteConnection db = OpenForWriting(path);
+    ExecuteSql(db.get(), sql);
 }
 
 void ExecuteOn(const QString &path, const QString &sql)
 {
-    const SqliteConnection db = openForWriting(path);
-    execute(db.get(), sql.toUtf8().constData());
+    const SqliteConnection db = OpenForWriting(path);
+    ExecuteSql(db.get(), sql.toUtf8().constData());
 }
 
 void WriteReferenceDatabase(const QString &path, const std::vector<FixtureEntry> &entries, const QString &version)
 {
     QFile::remove(path);
-    const SqliteConnection db = openForWriting(path);
-    execute(db.get(), "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT, descr TEXT);"
+    const SqliteConnection db = OpenForWriting(path);
+    ExecuteSql(db.get(), "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT, descr TEXT);"
                       "CREATE TABLE version (version TEXT);");
-    sqlite3_stmt *raw = nullptr;
-    sqlite3_prepare_v2(db.get(), "INSERT INTO etable VALUES (?, ?, ?, ?, ?)", -1, &raw, nullptr);
-    const SqliteStatement insert(raw);
-    execute(db.get(), "BEGIN");
+    const SqliteStatement insert = PrepareSql(db.get(), "INSERT INTO etable VALUES (?, ?, ?, ?, ?)");
+    ExecuteSql(db.get(), "BEGIN");
     for (const FixtureEntry &entry : entries) {
-        bindOrNull(insert.get(), 1, entry.code);
-        bindOrNull(insert.get(), 2, entry.title);
-        bindOrNull(insert.get(), 3, entry.status);
-        bindOrNull(insert.get(), 4, entry.comments);
-        bindOrNull(insert.get(), 5, entry.descr);
-        if (sqlite3_step(insert.get()) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(db.get()));
-        sqlite3_reset(insert.get());
+        BindText(insert.get(), 1, entry.code);
+        BindText(insert.get(), 2, entry.title);
+        BindText(insert.get(), 3, entry.status);
+        BindText(insert.get(), 4, entry.comments);
+        BindText(insert.get(), 5, entry.descr);
+        StepDone(db.get(), insert.get());
     }
-    execute(db.get(), "COMMIT");
-    sqlite3_stmt *rawVersion = nullptr;
-    sqlite3_prepare_v2(db.get(), "INSERT INTO version VALUES (?)", -1, &rawVersion, nullptr);
-    const SqliteStatement insertVersion(rawVersion);
-    bindOrNull(insertVersion.get(), 1, version);
-    sqlite3_step(insertVersion.get());
+    ExecuteSql(db.get(), "COMMIT");
+    const SqliteStatement insertVersion = PrepareSql(db.get(), "INSERT INTO version VALUES (?)");
+    BindText(insertVersion.get(), 1, version);
+    StepDone(db.get(), insertVersion.get());
 }
 
 QString DatabaseBesideExecutable()
@@ -171,4 +131,17 @@ void TriggerMenuItem(TForm *form, const QString &text)
         }
     }
     throw std::runtime_error("no menu item " + text.toStdString());
+}
+
+bool Near(const QColor &actual, const QColor &expected, int tolerance)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+           && std::abs(actual.green() - expected.green()) <= tolerance
+           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QByteArray Describe(const QColor &color)
+{
+    return QByteArray::number(color.red()) + ',' + QByteArray::number(color.green()) + ','
+           + QByteArray::number(color.blue());
 }

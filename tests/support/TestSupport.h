@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -72,3 +73,8 @@ void WriteReferenceDatabase(const QString &path, const std::vector<FixtureEntry>
 // Triggers the menu item with the given text on a window's menu bar,
 // looking into submenus too, as a tap on it would.
 void TriggerMenuItem(TForm *form, const QString &text);
+
+// Whether two colours agree within `tolerance` on each channel, and a
+// colour as "r,g,b" for failure messages.
+bool Near(const QColor &actual, const QColor &expected, int tolerance);
+QByteArray Describe(const QColor &color);

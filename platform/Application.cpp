@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
 
 #include <cstdlib>
 #include <exception>
@@ -39,6 +40,10 @@ void TApplication::Initialize()
     // Hidden modal windows must not end the program; only the main window
     // closing does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The program's icon is its logo, where the program bundles one.
+    const QIcon icon(QStringLiteral(":/images/logo.gif"));
+    if (!icon.isNull())
+        QGuiApplication::setWindowIcon(icon);
 }
 
 void TApplication::runCreationStep(TForm &form)

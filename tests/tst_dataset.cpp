@@ -11,6 +11,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// The message of the dataset error that `step` raises, or "<no error>".
+static QString failureOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const EDatabaseError &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return "<no error>";
+}
+
 class TestDataset : public QObject
 {
     Q_OBJECT
@@ -109,12 +120,8 @@ void TestDataset::fieldNamesIgnoreCaseOfLatinLetters()
     if (found) {
         QCOMPARE(dataset.FieldText(name), QString("E100"));
     } else {
-        try {
-            dataset.FieldText(name);
-            QFAIL("a missing column must raise");
-        } catch (const EDatabaseError &error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QString("Sqlite3Dataset1 : Field not found : \"%1\"").arg(name));
-        }
+        QCOMPARE(failureOf([&] { dataset.FieldText(name); }),
+                 QString("Sqlite3Dataset1 : Field not found : \"%1\"").arg(name));
         QVERIFY(dataset.Active());
     }
 }
@@ -231,12 +238,7 @@ void TestDataset::settingFailures()
     dataset.SetFileName(fileName == "fixture" ? fixture() : fileName);
     dataset.SetSQL(sql);
     dataset.SetTableName(table);
-    try {
-        dataset.Open();
-        QFAIL("the open must fail");
-    } catch (const EDatabaseError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), message);
-    }
+    QCOMPARE(failureOf([&] { dataset.Open(); }), message);
     QVERIFY(!dataset.Active());
     QVERIFY(dataset.EndOfRows());
 }
@@ -270,12 +272,7 @@ void TestDataset::badFilesFailTheOpen()
     TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
     dataset.SetFileName(file);
     dataset.SetSQL("select * from etable");
-    try {
-        dataset.Open();
-        QFAIL("the open must fail");
-    } catch (const EDatabaseError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), message);
-    }
+    QCOMPARE(failureOf([&] { dataset.Open(); }), message);
     QVERIFY(!dataset.Active());
 }
 
@@ -308,13 +305,8 @@ void TestDataset::statementFailureKeepsTheConnection()
     dataset.SetSQL("select code from etable");
     dataset.Open();
     QCOMPARE(dataset.FieldText("code"), QString("E100"));
-    try {
-        dataset.SetFileName(path("elsewhere.db3"));
-        QFAIL("the file of an open dataset must not change");
-    } catch (const EDatabaseError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()),
-                 QString("Sqlite3Dataset1 : It's not allowed to change Filename in an open dataset"));
-    }
+    QCOMPARE(failureOf([&] { dataset.SetFileName(path("elsewhere.db3")); }),
+             QString("Sqlite3Dataset1 : It's not allowed to change Filename in an open dataset"));
     QVERIFY(dataset.Active());
 }
 
@@ -335,12 +327,9 @@ void TestDataset::aFailureWhileReadingRowsFailsTheOpen()
     TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
     dataset.SetFileName(file);
     dataset.SetSQL("select * from etable");
-    try {
-        dataset.Open();
-        QFAIL("a result cut short must not pass for a complete one");
-    } catch (const EDatabaseError &error) {
-        QVERIFY2(QString::fromUtf8(error.what()).startsWith("Sqlite3Dataset1 : SQLITE_CORRUPT - "), error.what());
-    }
+    // Rows cut short must not pass for a complete result.
+    const QString failure = failureOf([&] { dataset.Open(); });
+    QVERIFY2(failure.startsWith("Sqlite3Dataset1 : SQLITE_CORRUPT - "), qPrintable(failure));
     QVERIFY(!dataset.Active());
     QVERIFY(dataset.EndOfRows());
 }
@@ -395,12 +384,7 @@ void TestDataset::aViewNamingAMissingColumnFailsTheOpen()
     descr.SetDataSource(&source);
 
     dataset.SetSQL("select code, title from etable");
-    try {
-        dataset.Open();
-        QFAIL("the view's missing column must fail the open");
-    } catch (const EDatabaseError &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QString("Sqlite3Dataset1 : Field not found : \"descr\""));
-    }
+    QCOMPARE(failureOf([&] { dataset.Open(); }), QString("Sqlite3Dataset1 : Field not found : \"descr\""));
     QVERIFY(!dataset.Active());
     QCOMPARE(descr.toPlainText(), QString());
 }

@@ -16,7 +16,6 @@ public:
     QString Caption() const { return m_caption; }
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
-    void SetOnExecute(std::function<void()> onExecute) { m_onExecute = std::move(onExecute); }
 
     // Runs the handler while the action is enabled; true when it ran.
     bool Execute();

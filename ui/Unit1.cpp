@@ -67,8 +67,7 @@ TfrmMain::TfrmMain()
     aButtonDEL = ActionList1->Add(QStringLiteral("DEL"), [this] { aButtonDELExecute(); });
     aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOKExecute(); });
     aFind = ActionList1->Add(QStringLiteral("Поиск"), [this] { aFindExecute(); });
-    aAbout = ActionList1->Add(QStringLiteral("О программе"));
-    aAbout->SetOnExecute([this] { aAboutExecute(); });
+    aAbout = ActionList1->Add(QStringLiteral("О программе"), [this] { aAboutExecute(); });
     aExit = ActionList1->Add(QStringLiteral("Выход"), [this] { aExitExecute(); });
 
     QMenu *const mFile = Menu().AddSubmenu(QStringLiteral("Файл"));

@@ -60,6 +60,8 @@ void TestMainWindow::initTestCase()
         {"E100", "Куркумин", "ЕС и США", "Краситель (жёлто-оранжевый)", "Описание куркумина"},
         {"E0100", "С нулём", "ЕС", "", ""},
         {"E", "Пустой код", "", "", ""},
+        {"E1'0", "С апострофом", "", "", ""},
+        {"E\"1", "С кавычкой", "", "", ""},
         {"E330", "Лимонная кислота", "ЕС", LongComment, "Описание"},
     });
 }
@@ -225,6 +227,9 @@ void TestMainWindow::lookupTriggers_data()
     QTest::newRow("device Enter") << "enter" << "100" << "Куркумин";
     QTest::newRow("leading zero kept") << "enter" << "0100" << "С нулём";
     QTest::newRow("empty display looks up E") << "button" << "" << "Пустой код";
+    // Only a code handed back by the search can hold these; they are bound.
+    QTest::newRow("apostrophe looked up literally") << "button" << "1'0" << "С апострофом";
+    QTest::newRow("double quote looked up literally") << "enter" << "\"1" << "С кавычкой";
 }
 
 void TestMainWindow::lookupTriggers()
@@ -232,8 +237,15 @@ void TestMainWindow::lookupTriggers()
     QFETCH(QString, trigger);
     QFETCH(QString, display);
     QFETCH(QString, title);
-    for (const QChar digit : display)
-        QTest::keyClick(frmMain, digit.toLatin1());
+    bool typed = true;
+    for (const QChar c : display)
+        typed = typed && c.isDigit();
+    if (typed) {
+        for (const QChar digit : display)
+            QTest::keyClick(frmMain, digit.toLatin1());
+    } else {
+        frmMain->txtE->SetCaption(display);
+    }
     QCOMPARE(frmMain->txtE->Caption(), display);
 
     QString shown;

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "platform/Controls.h"
 #include "platform/Types.h"
 
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
 
-#include "platform/Controls.h"
-
-#include <QEventLoop>
 class QMenu;
 class QMenuBar;
 class TAction;

@@ -5,7 +5,6 @@
 #include "platform/Guard.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QIcon>
 
 #include <cstdlib>
@@ -55,10 +54,9 @@ void TApplication::Run()
 {
     if (!m_mainForm)
         return;
-    QEventLoop loop;
-    const auto connection = QObject::connect(m_mainForm, &TForm::Closed, &loop, &QEventLoop::quit);
+    const auto connection = QObject::connect(m_mainForm, &TForm::Closed, qApp, &QCoreApplication::quit);
     m_mainForm->Show();
-    loop.exec();
+    QApplication::exec();
     QObject::disconnect(connection);
 }
 

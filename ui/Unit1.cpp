@@ -135,9 +135,7 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::FormKeyDown(Word &Key, TShiftState)
 {
-    if (Key == 48)
-        aButton[0]->Execute();
-    if (Key >= 49 && Key <= 57)
+    if (Key >= 48 && Key <= 57)
         aButton[Key - 48]->Execute();
     if (Key == VK_DELETE)
         aButtonDEL->Execute();

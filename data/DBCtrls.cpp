@@ -115,8 +115,37 @@ void TDBMemo::SetColor(const QColor &color)
     setPalette(palette);
 }
 
+namespace {
+
+// Qt looks for a word boundary before breaking inside a word, and in a
+// paragraph that is one endless word that search makes the layout take time
+// in the square of its length: a megabyte took minutes. Such text has no
+// word boundaries to keep, so it is broken anywhere, which is linear.
+constexpr qsizetype LongestWordWrappedAtBoundaries = 1000;
+
+bool hasEndlessWord(const QString &text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > LongestWordWrappedAtBoundaries)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TDBMemo::ShowFieldText(const QString &text)
 {
+    const QTextOption::WrapMode mode =
+        hasEndlessWord(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (mode != wordWrapMode()) {
+        // Changing the mode lays out what is shown again: the old text goes
+        // first, so an endless word is never laid out at word boundaries.
+        clear();
+        setWordWrapMode(mode);
+    }
     setPlainText(text);
 }
 

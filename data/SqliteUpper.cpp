@@ -24,8 +24,12 @@ void upperFunction(sqlite3_context *context, int argc, sqlite3_value **argv) noe
             return;
         }
         const int bytes = sqlite3_value_bytes(argv[0]);
-        const QByteArray upper = QString::fromUtf8(text, bytes).toUpper().toUtf8();
-        sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+        QString upper = QString::fromUtf8(text, bytes).toUpper();
+        // Russian is mostly printed and typed without the dots of "Ё":
+        // "желтый" must find "Жёлтый", and "жёлт" a name written "желт".
+        upper.replace(QChar(0x0401), QChar(0x0415));
+        const QByteArray utf8 = upper.toUtf8();
+        sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     } catch (...) {
         sqlite3_result_error_nomem(context);
     }

@@ -92,7 +92,8 @@ void TestSqliteUpper::foldsLikeQt_data()
 
     QTest::newRow("latin") << QVariant(QStringLiteral("turmeric")) << QVariant(QStringLiteral("TURMERIC")) << SQLITE_TEXT;
     QTest::newRow("cyrillic") << QVariant(QStringLiteral("куркумин")) << QVariant(QStringLiteral("КУРКУМИН")) << SQLITE_TEXT;
-    QTest::newRow("yo") << QVariant(QStringLiteral("ёлка ё")) << QVariant(QStringLiteral("ЁЛКА Ё")) << SQLITE_TEXT;
+    // "Ё" is folded to "Е" too: Russian is mostly typed without its dots.
+    QTest::newRow("yo folds to ye") << QVariant(QStringLiteral("ёлка Ё")) << QVariant(QStringLiteral("ЕЛКА Е")) << SQLITE_TEXT;
     QTest::newRow("mixed scripts, digits, punctuation")
         << QVariant(QStringLiteral("Витамин b12, 5 мг/сут."))
         << QVariant(QStringLiteral("ВИТАМИН B12, 5 МГ/СУТ.")) << SQLITE_TEXT;
@@ -130,6 +131,10 @@ void TestSqliteUpper::likeMatchesWhateverTheCase_data()
     QTest::newRow("lower finds capitalised") << QStringLiteral("куркумин") << QStringList{QStringLiteral("Куркумин")};
     QTest::newRow("upper finds lower") << QStringLiteral("ЧАГА") << QStringList{QStringLiteral("чага")};
     QTest::newRow("wildcards, yo") << QStringLiteral("%ЁЖ%") << QStringList{QStringLiteral("Ёжевика")};
+    QTest::newRow("ye finds yo") << QStringLiteral("%желт%") << QStringList{QStringLiteral("Жёлтый солнечный закат")};
+    QTest::newRow("upper ye finds yo") << QStringLiteral("%ЖЕЛТ%") << QStringList{QStringLiteral("Жёлтый солнечный закат")};
+    QTest::newRow("yo finds yo") << QStringLiteral("%жёлт%") << QStringList{QStringLiteral("Жёлтый солнечный закат")};
+    QTest::newRow("yo finds ye") << QStringLiteral("%зелё%") << QStringList{QStringLiteral("Зеленый S")};
     QTest::newRow("latin still works") << QStringLiteral("omega%") << QStringList{QStringLiteral("Omega-3")};
     QTest::newRow("no match") << QStringLiteral("имбирь") << QStringList{};
 }
@@ -143,7 +148,8 @@ void TestSqliteUpper::likeMatchesWhateverTheCase()
     QVERIFY(db);
     RegisterUpperFunction(db.get());
     QVERIFY(execute(db.get(), "create table item(title text);"
-                              "insert into item values ('Куркумин'), ('чага'), ('Ёжевика'), ('Omega-3'), ('Куркума длинная');"));
+                              "insert into item values ('Куркумин'), ('чага'), ('Ёжевика'), ('Omega-3'), ('Куркума длинная'),"
+                              " ('Жёлтый солнечный закат'), ('Зеленый S');"));
     const Statement select = prepare(db.get(), "select title from item where upper(title) like upper(?) order by rowid");
     QVERIFY2(select, sqlite3_errmsg(db.get()));
     bind(select.get(), 1, pattern);

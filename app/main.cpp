@@ -2,9 +2,12 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -20,6 +23,66 @@ bool displayAvailable()
     return false;
 }
 
+// A display that is named but does not answer makes Qt give up inside the
+// QApplication constructor: a fatal message, then abort() and a core dump.
+// While the constructor runs, Qt's messages are held back; a fatal one
+// becomes one line and exit status 1, and the others are passed on once the
+// toolkit has started. Only one watch exists, for the length of main's
+// first lines, which is why the held messages may live in a static.
+class ToolkitStartWatch
+{
+public:
+    ToolkitStartWatch()
+        : m_previous(qInstallMessageHandler(&hold))
+    {
+    }
+    ~ToolkitStartWatch()
+    {
+        qInstallMessageHandler(m_previous);
+        for (const Held &message : held()) {
+            const QMessageLogger logger(nullptr, 0, nullptr, message.category.constData());
+            const QByteArray text = message.text.toLocal8Bit();
+            switch (message.type) {
+            case QtDebugMsg: logger.debug("%s", text.constData()); break;
+            case QtInfoMsg: logger.info("%s", text.constData()); break;
+            case QtWarningMsg: logger.warning("%s", text.constData()); break;
+            default: logger.critical("%s", text.constData()); break;
+            }
+        }
+        held().clear();
+    }
+    ToolkitStartWatch(const ToolkitStartWatch &) = delete;
+    ToolkitStartWatch &operator=(const ToolkitStartWatch &) = delete;
+
+private:
+    struct Held
+    {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static QList<Held> &held()
+    {
+        static QList<Held> messages;
+        return messages;
+    }
+
+    static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtFatalMsg) {
+            const char *display = std::getenv("DISPLAY");
+            std::fprintf(stderr, "zolvin: the display %s does not answer; start it from a graphical session.\n",
+                         display && *display ? display : "(none)");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        held().append({type, QByteArray(context.category ? context.category : "default"), text});
+    }
+
+    QtMessageHandler m_previous;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -28,7 +91,16 @@ int main(int argc, char *argv[])
         std::fputs("zolvin: no display found (DISPLAY is not set); start it from a graphical session.\n", stderr);
         return 1;
     }
-    QApplication qtApplication(argc, argv);
+    // The program takes no command line: Qt sees only the program's name, so
+    // that its own options (-style, -reverse, -platform …) change nothing.
+    static char fallbackName[] = "zolvin";
+    int qtArgc = 1;
+    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    std::optional<QApplication> qtApplication;
+    {
+        const ToolkitStartWatch watch;
+        qtApplication.emplace(qtArgc, qtArgv);
+    }
     TApplication application;
     CreateZolvinForms(application);
     application.Run();

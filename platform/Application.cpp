@@ -26,12 +26,15 @@ TApplication::~TApplication()
 
 QString TApplication::Title() const
 {
-    return QGuiApplication::applicationDisplayName();
+    return QCoreApplication::applicationName();
 }
 
 void TApplication::SetTitle(const QString &title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    // Not Qt's display name: the window system would show "Описание — Zolvin"
+    // for a window captioned "Описание", since Qt appends that name to every
+    // title that does not already end with it.
+    QCoreApplication::setApplicationName(title);
 }
 
 void TApplication::Initialize()
@@ -80,7 +83,7 @@ QString ErrorBoxText(const QString &message)
 void ShowDefaultErrorBox(const QString &message)
 {
     const TModalResult answer = MessageBox(
-        {QGuiApplication::applicationDisplayName(), ErrorBoxText(message), TMsgDlgType::mtError, true});
+        {QCoreApplication::applicationName(), ErrorBoxText(message), TMsgDlgType::mtError, true});
     if (answer == mrCancel)
         std::_Exit(0);
 }

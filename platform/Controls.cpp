@@ -40,6 +40,15 @@ void TAlignLayout::Place(QWidget *control, TAlign align, const QRect &designRect
     invalidate();
 }
 
+void TAlignLayout::KeepInside(QWidget *control)
+{
+    for (Placement &placement : m_placements) {
+        if (placement.item->widget() == control)
+            placement.keepInside = true;
+    }
+    invalidate();
+}
+
 void TAlignLayout::addItem(QLayoutItem *item)
 {
     m_placements.push_back({item, TAlign::alNone, item->geometry(), akLeft | akTop});
@@ -156,7 +165,8 @@ void TAlignLayout::arrange(const QRect &rect)
                                        p.anchors & akLeft, p.anchors & akRight);
         const auto [y, h] = anchorAxis(design.y(), design.height(), m_designSize.height(), whole.height(),
                                        p.anchors & akTop, p.anchors & akBottom);
-        p.item->widget()->setGeometry(x, y, w, h);
+        const int width = p.keepInside ? std::max(0, std::min(w, contentsRect().right() + 1 - x)) : w;
+        p.item->widget()->setGeometry(x, y, width, h);
     }
 }
 

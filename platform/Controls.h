@@ -27,6 +27,9 @@ public:
     ~TAlignLayout() override;
 
     void Place(QWidget *control, TAlign align, const QRect &designRect, TAnchors anchors = akLeft | akTop);
+    // Cuts a placed control's width at the parent's inner right edge, so
+    // that text it wraps breaks where the user can still see it.
+    void KeepInside(QWidget *control);
 
     void addItem(QLayoutItem *item) override;
     QLayoutItem *itemAt(int index) const override;
@@ -45,6 +48,7 @@ private:
         TAlign align;
         QRect design;
         TAnchors anchors;
+        bool keepInside = false;
     };
 
     std::vector<Placement> m_placements;

@@ -1,6 +1,6 @@
 #include "platform/Dialogs.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace {
@@ -38,5 +38,5 @@ void SetMessageBoxAnswerer(TMessageBoxAnswerer newAnswerer)
 
 void ShowMessage(const QString &text)
 {
-    MessageBox({QGuiApplication::applicationDisplayName(), text, TMsgDlgType::mtInformation, false});
+    MessageBox({QCoreApplication::applicationName(), text, TMsgDlgType::mtInformation, false});
 }

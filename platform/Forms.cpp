@@ -114,8 +114,16 @@ TForm::TForm(QSize designedClientSize)
     , m_clientLayout(new TAlignLayout(m_client, designedClientSize))
 {
     setCentralWidget(m_client);
-    setFocusPolicy(Qt::StrongFocus);
+    // A tap on a label or a panel must not move the keys away from the
+    // control that handles them: the window takes the focus only where it
+    // handles the keys itself (SetKeysToWindow).
+    setFocusPolicy(Qt::NoFocus);
     resize(designedClientSize);
+}
+
+void TForm::SetKeysToWindow()
+{
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TForm::SetMaximizeButton(bool on)
@@ -253,8 +261,29 @@ void TForm::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
+namespace {
+
+// The key of the digit row by its place on the keyboard. On Linux the window
+// system reports the xkb keycode (the kernel's key number + 8), which stays
+// the same whichever symbol the layout and Shift make of the key: "@" on a
+// US keyboard, '"' on a Russian one. 0 when the event is not from that row
+// or carries no native code (an event made by a program).
+int digitRowKey(const QKeyEvent &event)
+{
+    constexpr quint32 KeycodeOf1 = 10;
+    constexpr quint32 KeycodeOf0 = 19;
+    const quint32 keycode = event.nativeScanCode();
+    if (keycode < KeycodeOf1 || keycode > KeycodeOf0)
+        return 0;
+    return keycode == KeycodeOf0 ? Qt::Key_0 : Qt::Key_1 + int(keycode - KeycodeOf1);
+}
+
+} // namespace
+
 Word VirtualKeyOf(const QKeyEvent &event)
 {
+    if (const int digit = digitRowKey(event))
+        return Word(digit);
     const int key = event.key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return Word((event.modifiers() & Qt::KeypadModifier) ? 96 + (key - Qt::Key_0) : key);

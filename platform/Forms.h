@@ -60,6 +60,9 @@ public:
         m_clientLayout->Place(control, align, designRect, anchors);
     }
     void SetMaximizeButton(bool on);
+    // For a window none of whose controls takes the keyboard focus: the
+    // window itself keeps it, so that FormKeyDown sees every key.
+    void SetKeysToWindow();
     // Creates the menu bar on first use.
     TMainMenu &Menu();
 
@@ -99,6 +102,7 @@ private:
     TModalResult m_modalResult = mrNone;
 };
 
-// The virtual-key code of a key press: digits 48-57 from the main keys and
-// 96-105 from the numeric keypad, as the device reports them.
+// The virtual-key code of a key press: digits 48-57 from the digit row
+// whatever Shift or the layout make of the key, 96-105 from the numeric
+// keypad, as the device reports them.
 Word VirtualKeyOf(const QKeyEvent &event);

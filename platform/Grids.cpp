@@ -149,10 +149,14 @@ void TStringGrid::SetRowCount(int count)
     }
     m_cells.resize(static_cast<size_t>(count) * static_cast<size_t>(m_colCount));
 
-    if (count == 0)
+    if (count == 0) {
         m_row = -1;
-    else
+        // An emptied grid starts again at its top, so the next rows are seen
+        // from the first one, wherever the old ones were scrolled to.
+        verticalScrollBar()->setValue(0);
+    } else {
         m_row = std::clamp(m_row, 0, count - 1);
+    }
     scheduleLayout();
 }
 

@@ -32,33 +32,32 @@ quint32 GetFileAttributes(const QString &path)
     return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
-QChar PathDelim()
+const TPathSyntax &PlatformPathSyntax()
 {
-    return QLatin1Char('/');
+#ifdef Q_OS_WIN
+    return DevicePathSyntax;
+#else
+    return PosixPathSyntax;
+#endif
 }
 
-namespace {
-bool isPathDelimiter(QChar c)
+QString ExtractFileDir(const QString &path, const TPathSyntax &syntax)
 {
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
-}
-} // namespace
-
-QString ExtractFileDir(const QString &path)
-{
+    const auto isPathDelimiter = [&syntax](QChar c) { return syntax.Delimiters.contains(c); };
+    const auto isDriveDelimiter = [&syntax](QChar c) { return syntax.Drives && c == QLatin1Char(':'); };
     int i = int(path.size()) - 1;
-    while (i >= 0 && !isPathDelimiter(path[i]) && path[i] != QLatin1Char(':'))
+    while (i >= 0 && !isPathDelimiter(path[i]) && !isDriveDelimiter(path[i]))
         --i;
     if (i < 0)
         return {};
-    const bool keepDelimiter = path[i] == QLatin1Char(':') || i == 0
-                               || isPathDelimiter(path[i - 1]) || path[i - 1] == QLatin1Char(':');
+    const bool keepDelimiter = isDriveDelimiter(path[i]) || i == 0 || isPathDelimiter(path[i - 1])
+                               || isDriveDelimiter(path[i - 1]);
     return path.left(keepDelimiter ? i + 1 : i);
 }
 
-QString IncludeTrailingPathDelimiter(const QString &dir, QChar delimiter)
+QString IncludeTrailingPathDelimiter(const QString &dir, const TPathSyntax &syntax)
 {
-    if (!dir.isEmpty() && isPathDelimiter(dir.back()))
+    if (!dir.isEmpty() && syntax.Delimiters.contains(dir.back()))
         return dir;
-    return dir + delimiter;
+    return dir + syntax.Delimiter;
 }

@@ -22,14 +22,26 @@ constexpr quint32 FILE_ATTRIBUTE_NORMAL = 0x80u;
 // INVALID_FILE_ATTRIBUTES when nothing is there.
 quint32 GetFileAttributes(const QString &path);
 
-// The platform's path delimiter.
-QChar PathDelim();
+// How a platform writes paths. The handheld knows drives ("C:") and takes
+// both a backslash and "/" between names; on Linux a name may hold ":" or a
+// backslash, so only "/" separates.
+struct TPathSyntax
+{
+    QString Delimiters;  // the characters that end a directory name
+    bool Drives = false; // whether ":" ends a drive name
+    QChar Delimiter;     // the one appended where a delimiter is missing
+};
+inline const TPathSyntax DevicePathSyntax{QStringLiteral("\\/"), true, QLatin1Char('\\')};
+inline const TPathSyntax PosixPathSyntax{QStringLiteral("/"), false, QLatin1Char('/')};
 
-// The directory part of a path: up to the last path ("\" or "/") or drive
-// (":") delimiter; the delimiter itself belongs to it for a drive, a root, or
-// a doubled delimiter. Empty when the path holds no delimiter.
-QString ExtractFileDir(const QString &path);
+// The syntax of the platform the program runs on.
+const TPathSyntax &PlatformPathSyntax();
 
-// The directory with the given delimiter appended unless it already ends in
-// a path delimiter.
-QString IncludeTrailingPathDelimiter(const QString &dir, QChar delimiter);
+// The directory part of a path: up to the last path or drive delimiter; the
+// delimiter itself belongs to it for a drive, a root, or a doubled
+// delimiter. Empty when the path holds no delimiter.
+QString ExtractFileDir(const QString &path, const TPathSyntax &syntax);
+
+// The directory with the syntax's delimiter appended unless it already ends
+// in a path delimiter.
+QString IncludeTrailingPathDelimiter(const QString &dir, const TPathSyntax &syntax);

@@ -161,7 +161,7 @@ void TestMainWindow::typing()
         if (key < 0)
             QTest::keyClick(frmMain, Qt::Key(Qt::Key_0 - key), Qt::KeypadModifier);
         else
-            QTest::keyClick(frmMain, Qt::Key(key), key == Qt::Key_2 ? Qt::ShiftModifier : Qt::NoModifier);
+            QTest::keyClick(frmMain, Qt::Key(key));
     }
     QCOMPARE(frmMain->txtE->Caption(), display);
 }

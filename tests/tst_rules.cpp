@@ -21,7 +21,8 @@ class TestRules : public QObject
 private slots:
     void databaseFileName_data();
     void databaseFileName();
-    void cyrillicDirectoryIsFoundOnDisk();
+    void databaseIsFoundOnDisk_data();
+    void databaseIsFoundOnDisk();
     void existenceTest_data();
     void existenceTest();
     void displayWithDigit_data();
@@ -37,41 +38,56 @@ private slots:
 void TestRules::databaseFileName_data()
 {
     QTest::addColumn<QString>("exePath");
-    QTest::addColumn<QChar>("delimiter");
+    QTest::addColumn<bool>("device"); // the handheld's syntax, or Linux's
     QTest::addColumn<QString>("expected");
-    const QChar back('\\');
-    const QChar slash('/');
-    QTest::newRow("program folder") << "\\Program Files\\Ref\\app.exe" << back << "\\Program Files\\Ref\\e.db3";
-    QTest::newRow("root") << "\\app.exe" << back << "\\e.db3";
-    QTest::newRow("drive root") << "C:\\app.exe" << back << "C:\\e.db3";
-    QTest::newRow("drive, no delimiter") << "C:app.exe" << back << "C:\\e.db3";
-    QTest::newRow("no delimiter") << "app.exe" << back << "\\e.db3";
-    QTest::newRow("doubled delimiter") << "\\\\server\\app.exe" << back << "\\\\server\\e.db3";
-    QTest::newRow("share root") << "\\\\app.exe" << back << "\\\\e.db3";
-    QTest::newRow("forward slashes on the device") << "/Storage Card/Ref/app.exe" << back << "/Storage Card/Ref\\e.db3";
-    QTest::newRow("linux") << "/opt/zolvin/bin/zolvin" << slash << "/opt/zolvin/bin/e.db3";
-    QTest::newRow("linux root") << "/zolvin" << slash << "/e.db3";
-    QTest::newRow("cyrillic") << "/home/пользователь/Справочник/zolvin" << slash
+    QTest::newRow("program folder") << "\\Program Files\\Ref\\app.exe" << true << "\\Program Files\\Ref\\e.db3";
+    QTest::newRow("root") << "\\app.exe" << true << "\\e.db3";
+    QTest::newRow("drive root") << "C:\\app.exe" << true << "C:\\e.db3";
+    QTest::newRow("drive, no delimiter") << "C:app.exe" << true << "C:\\e.db3";
+    QTest::newRow("no delimiter") << "app.exe" << true << "\\e.db3";
+    QTest::newRow("doubled delimiter") << "\\\\server\\app.exe" << true << "\\\\server\\e.db3";
+    QTest::newRow("share root") << "\\\\app.exe" << true << "\\\\e.db3";
+    QTest::newRow("forward slashes on the device") << "/Storage Card/Ref/app.exe" << true << "/Storage Card/Ref\\e.db3";
+    QTest::newRow("linux") << "/opt/zolvin/bin/zolvin" << false << "/opt/zolvin/bin/e.db3";
+    QTest::newRow("linux root") << "/zolvin" << false << "/e.db3";
+    QTest::newRow("cyrillic") << "/home/пользователь/Справочник/zolvin" << false
                               << "/home/пользователь/Справочник/e.db3";
+    // Linux has no drives, and a backslash is part of a name there.
+    QTest::newRow("colon in the program's name") << "/opt/zol:vin" << false << "/opt/e.db3";
+    QTest::newRow("colon in a folder's name") << "/home/u/a:b/zolvin" << false << "/home/u/a:b/e.db3";
+    QTest::newRow("backslash in the program's name") << "/opt/zol\\vin" << false << "/opt/e.db3";
+    QTest::newRow("colon first") << "/srv/C:/zolvin" << false << "/srv/C:/e.db3";
 }
 
 void TestRules::databaseFileName()
 {
     QFETCH(QString, exePath);
-    QFETCH(QChar, delimiter);
+    QFETCH(bool, device);
     QFETCH(QString, expected);
-    QCOMPARE(DatabaseFileName(exePath, delimiter), expected);
+    QCOMPARE(DatabaseFileName(exePath, device ? DevicePathSyntax : PosixPathSyntax), expected);
 }
 
-void TestRules::cyrillicDirectoryIsFoundOnDisk()
+void TestRules::databaseIsFoundOnDisk_data()
 {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("cyrillic folder") << "Справочник Е-кодов" << "zolvin";
+    QTest::newRow("colon in the folder") << "Е:коды" << "zolvin";
+    QTest::newRow("colon in the program") << "коды" << "zol:vin";
+    QTest::newRow("backslash in the folder") << "Е\\коды" << "zolvin";
+}
+
+void TestRules::databaseIsFoundOnDisk()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, program);
     QTemporaryDir temp;
-    const QString dir = temp.filePath("Справочник Е-кодов");
+    const QString dir = temp.filePath(folder);
     QVERIFY(QDir().mkpath(dir));
     QFile file(dir + "/e.db3");
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString path = DatabaseFileName(dir + "/zolvin", PathDelim());
+    const QString path = DatabaseFileName(dir + "/" + program, PlatformPathSyntax());
     QCOMPARE(path, dir + "/e.db3");
     QCOMPARE(GetFileAttributes(path), FILE_ATTRIBUTE_NORMAL);
     // The path the engine will open is the UTF-8 of the same text.
@@ -134,25 +150,30 @@ void TestRules::virtualKeys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
+    QTest::addColumn<quint32>("keycode"); // the xkb keycode X11 reports; 0 for a made-up event
     QTest::addColumn<int>("code");
-    QTest::newRow("0") << int(Qt::Key_0) << 0 << 48;
-    QTest::newRow("9") << int(Qt::Key_9) << 0 << 57;
-    QTest::newRow("shifted 5 is still 5") << int(Qt::Key_5) << int(Qt::ShiftModifier) << 53;
-    QTest::newRow("numeric keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 101;
-    QTest::newRow("numeric keypad 0") << int(Qt::Key_0) << int(Qt::KeypadModifier) << 96;
-    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << 13;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 13;
-    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << 46;
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << 8;
-    QTest::newRow("letter") << int(Qt::Key_E) << 0 << 69;
+    QTest::newRow("0") << int(Qt::Key_0) << 0 << 19u << 48;
+    QTest::newRow("9") << int(Qt::Key_9) << 0 << 18u << 57;
+    QTest::newRow("shifted 5 is still 5: %") << int(Qt::Key_Percent) << int(Qt::ShiftModifier) << 14u << 53;
+    QTest::newRow("a made-up digit") << int(Qt::Key_7) << 0 << 0u << 55;
+    QTest::newRow("numeric keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 84u << 101;
+    QTest::newRow("numeric keypad 0") << int(Qt::Key_0) << int(Qt::KeypadModifier) << 90u << 96;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << 36u << 13;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 104u << 13;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << 119u << 46;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << 22u << 8;
+    QTest::newRow("letter") << int(Qt::Key_E) << 0 << 26u << 69;
+    QTest::newRow("the key left of 1") << int(Qt::Key_QuoteLeft) << 0 << 49u << 0;
+    QTest::newRow("the key right of 0") << int(Qt::Key_Minus) << 0 << 20u << 0;
 }
 
 void TestRules::virtualKeys()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(quint32, keycode);
     QFETCH(int, code);
-    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), keycode, 0, 0);
     QCOMPARE(int(VirtualKeyOf(event)), code);
 }
 

@@ -58,6 +58,7 @@ TfrmMain::TfrmMain()
     SetPosition(TPosition::poScreenCenter);
     resize(240, 320);
     SetBorderStyle(TFormBorderStyle::bsSingle);
+    SetKeysToWindow();
 
     ActionList1 = new TActionList(this);
     for (int digit = 0; digit <= 9; ++digit) {
@@ -121,7 +122,7 @@ void TfrmMain::FormCreate()
     SetWidth(ScreenWidth);
     SetHeight(ScreenHeight);
 
-    DBFileName = DatabaseFileName(GetModuleFileName(), PathDelim());
+    DBFileName = DatabaseFileName(GetModuleFileName(), PlatformPathSyntax());
     const quint32 attributes = GetFileAttributes(DBFileName);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         Sqlite3Dataset1->SetFileName(DBFileName);

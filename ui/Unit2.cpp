@@ -13,9 +13,9 @@ QString DBFileName;
 
 TfrmData *frmData = nullptr;
 
-QString DatabaseFileName(const QString &exePath, QChar pathDelimiter)
+QString DatabaseFileName(const QString &exePath, const TPathSyntax &syntax)
 {
-    return IncludeTrailingPathDelimiter(ExtractFileDir(exePath), pathDelimiter) + QStringLiteral("e.db3");
+    return IncludeTrailingPathDelimiter(ExtractFileDir(exePath, syntax), syntax) + QStringLiteral("e.db3");
 }
 
 namespace {
@@ -70,6 +70,9 @@ TfrmData::TfrmData()
     layout->Place(Label2, TAlign::alNone, {8, 32, 62, 14});
     DBText2 = dataText(Panel2, QStringLiteral("title"), true);
     layout->Place(DBText2, TAlign::alNone, {8, 56, 240, 38});
+    // Designed 240 wide at x 8, the name would run 8 px past the window on a
+    // 240-pixel screen and lose the end of its lines there.
+    layout->KeepInside(DBText2);
     Label4 = boldLabel(Panel2, QStringLiteral("Комментарии:"));
     layout->Place(Label4, TAlign::alNone, {8, 104, 81, 14});
 

@@ -4,7 +4,10 @@
 #include "data/SqliteTools.h"
 #include "platform/Forms.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTest>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -100,7 +103,8 @@ void WhenModal(TForm *form, std::function<void()> action)
     auto *timer = new QTimer(form);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, form, [form, timer, action = std::move(action)] {
-        if (!form->IsShownModally() || !form->isVisible())
+        // A user acts on a window once it is up and has the keys.
+        if (!form->IsShownModally() || !form->isVisible() || QApplication::activeWindow() != form)
             return;
         timer->stop();
         timer->deleteLater();
@@ -131,6 +135,50 @@ void TriggerMenuItem(TForm *form, const QString &text)
         }
     }
     throw std::runtime_error("no menu item " + text.toStdString());
+}
+
+namespace {
+
+QWidget *keyReceiver()
+{
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus;
+    return QApplication::activeWindow();
+}
+
+void sendKey(QEvent::Type type, const DeviceKey &key, QWidget *receiver)
+{
+    QKeyEvent event(type, key.key, key.modifiers, key.keycode, key.keysym, 0, key.text);
+    QApplication::sendEvent(receiver, &event);
+}
+
+} // namespace
+
+void PressDeviceKey(const DeviceKey &key)
+{
+    QWidget *const receiver = keyReceiver();
+    if (!receiver)
+        throw std::runtime_error("no window takes the keys");
+    sendKey(QEvent::KeyPress, key, receiver);
+    // A press may close the window; the release then goes wherever the
+    // keys went next, or nowhere.
+    if (QWidget *const next = keyReceiver())
+        sendKey(QEvent::KeyRelease, key, next);
+}
+
+void TypeText(const QString &text)
+{
+    for (const QChar c : text) {
+        // Qt names a letter key by its capital; the keycode does not matter
+        // to a text field.
+        const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
+        PressDeviceKey({key, Qt::NoModifier, 0, 0, QString(c)});
+    }
+}
+
+void Tap(QWidget *widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
 }
 
 bool Near(const QColor &actual, const QColor &expected, int tolerance)

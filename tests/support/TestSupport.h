@@ -4,12 +4,14 @@
 #include "platform/Dialogs.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <vector>
 
+class QWidget;
 class TForm;
 
 // Answers the program's message boxes instead of a person, and remembers
@@ -73,6 +75,30 @@ void WriteReferenceDatabase(const QString &path, const std::vector<FixtureEntry>
 // Triggers the menu item with the given text on a window's menu bar,
 // looking into submenus too, as a tap on it would.
 void TriggerMenuItem(TForm *form, const QString &text);
+
+// A key as the X11 window system delivers it to Qt: the key Qt makes of
+// it, the modifiers, the xkb keycode (the place on the keyboard), the keysym
+// the layout gives with those modifiers, and the text it types.
+struct DeviceKey
+{
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 keycode;
+    quint32 keysym;
+    QString text;
+};
+
+// Presses and releases the key where a user's key goes: to the focus
+// widget, or to the active window when nothing has the focus.
+void PressDeviceKey(const DeviceKey &key);
+
+// Types text as a user would on a keyboard whose layout has every letter
+// of it, into whatever has the focus.
+void TypeText(const QString &text);
+
+// Taps a widget (at its centre unless a point is given) the way a stylus
+// press and release arrive.
+void Tap(QWidget *widget, QPoint at = QPoint());
 
 // Whether two colours agree within `tolerance` on each channel, and a
 // colour as "r,g,b" for failure messages.

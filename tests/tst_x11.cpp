@@ -1,0 +1,238 @@
+// The program on a real X11 display (Xvfb): the titles the window system
+// receives, keys pressed on keyboards of two layouts as the X server sends
+// them, and the real program started in ways a user may start it.
+// CTest runs this under xvfb-run, with xdotool, setxkbmap and xprop.
+
+#include "support/TestSupport.h"
+
+#include "platform/Forms.h"
+#include "platform/Guard.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+#include "ui/Unit6.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Runs a tool of the X11 test kit and returns what it printed.
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
+        throw std::runtime_error((program + " did not finish").toStdString());
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The title as the window manager reads it: the window's _NET_WM_NAME.
+QString titleOf(WId window)
+{
+    const QString line = run("xprop", {"-id", QString::number(window), "_NET_WM_NAME"});
+    const qsizetype open = line.indexOf('"');
+    return open < 0 ? QString() : line.mid(open + 1, line.lastIndexOf('"') - open - 1);
+}
+
+// The visible top-level windows of a process, as X11 ids.
+QStringList windowsOf(qint64 pid)
+{
+    QProcess process;
+    process.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QSize sizeOf(const QString &window)
+{
+    const QString geometry = run("xdotool", {"getwindowgeometry", window});
+    const QRegularExpressionMatch m = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+}
+
+} // namespace
+
+class TestX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void titlesAsTheWindowSystemGetsThem_data();
+    void titlesAsTheWindowSystemGetsThem();
+    void errorBoxTitle();
+    void keysOfTwoLayouts_data();
+    void keysOfTwoLayouts();
+
+    void programIgnoresQtOptions();
+    void programFindsItsDatabaseBesideAnOddName();
+
+private:
+    std::unique_ptr<MessageBoxRecorder> m_boxes;
+    std::unique_ptr<ProgramSession> m_session;
+};
+
+void TestX11::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+    RemoveDatabaseBesideExecutable();
+    WriteReferenceDatabase(DatabaseBesideExecutable(), {{"E100", "Куркумин", "ЕС и США", "Краситель", "Описание"}});
+}
+
+void TestX11::init()
+{
+    m_boxes = std::make_unique<MessageBoxRecorder>();
+    m_session = std::make_unique<ProgramSession>();
+    frmMain->Show();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+}
+
+void TestX11::cleanup()
+{
+    QVERIFY2(m_boxes->Requests().empty(), qPrintable(m_boxes->Texts().join(" | ")));
+    m_session.reset();
+    m_boxes.reset();
+    run("setxkbmap", {"-layout", "us"});
+}
+
+void TestX11::cleanupTestCase()
+{
+    RemoveDatabaseBesideExecutable();
+}
+
+void TestX11::titlesAsTheWindowSystemGetsThem_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("main") << "main" << "Zolvin";
+    QTest::newRow("detail") << "detail" << "Описание";
+    QTest::newRow("description") << "description" << "Подробности";
+    QTest::newRow("About") << "About" << "О программе";
+    QTest::newRow("search") << "search" << "Поиск в наименовании";
+}
+
+void TestX11::titlesAsTheWindowSystemGetsThem()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+    TForm *const form = window == "main"          ? static_cast<TForm *>(frmMain)
+                        : window == "detail"      ? static_cast<TForm *>(frmData)
+                        : window == "description" ? static_cast<TForm *>(frmMore)
+                        : window == "About"       ? static_cast<TForm *>(frmAbout)
+                                                  : static_cast<TForm *>(frmFind);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(titleOf(form->winId()), title);
+    if (form != frmMain)
+        form->hide();
+}
+
+void TestX11::errorBoxTitle()
+{
+    // The real box, answered with OK as a user would.
+    m_boxes.reset();
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()), 5000);
+        auto *const box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        title = titleOf(box->winId());
+        box->button(QMessageBox::Ok)->click();
+    });
+    Guarded([] { throw std::runtime_error("Sqlite3Dataset1 : Filename not set"); });
+    m_boxes = std::make_unique<MessageBoxRecorder>();
+    QCOMPARE(title, QString("Zolvin"));
+}
+
+void TestX11::keysOfTwoLayouts_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("keys"); // as xdotool names them, after the key 1
+    QTest::addColumn<QString>("display");
+    QTest::newRow("US: 2") << "us" << "2" << "12";
+    QTest::newRow("US: Shift+2 types @") << "us" << "shift+2" << "12";
+    QTest::newRow("Russian: Shift+2 types \"") << "ru" << "shift+2" << "12";
+    QTest::newRow("Russian: Shift+3 types №") << "ru" << "shift+3" << "13";
+    QTest::newRow("US: Shift+0 types )") << "us" << "shift+0" << "10";
+    QTest::newRow("numeric keypad 5") << "us" << "KP_5" << "1";
+    QTest::newRow("Backspace") << "us" << "BackSpace" << "1";
+    QTest::newRow("Delete") << "us" << "Delete" << "";
+}
+
+void TestX11::keysOfTwoLayouts()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, keys);
+    QFETCH(QString, display);
+    run("setxkbmap", {"-layout", layout});
+    // The keys go to the window that has the X input focus.
+    run("xdotool", {"windowfocus", "--sync", QString::number(frmMain->winId())});
+    run("xdotool", {"key", "1"});
+    QTRY_COMPARE(frmMain->txtE->Caption(), QString("1"));
+    run("xdotool", {"key", keys});
+    run("xdotool", {"key", "F1"}); // a key that does nothing, to know the last one arrived
+    QTest::qWait(100);
+    QCOMPARE(frmMain->txtE->Caption(), display);
+}
+
+void TestX11::programIgnoresQtOptions()
+{
+    // Options Qt would take from a command line: a title for the first
+    // window, right-to-left layout.
+    QProcess program;
+    program.start(QString(ZOLVIN_EXECUTABLE), {"-qwindowtitle", "Другое", "-reverse"});
+    QVERIFY(program.waitForStarted());
+    QStringList windows;
+    QTRY_VERIFY_WITH_TIMEOUT(!(windows = windowsOf(program.processId())).isEmpty(), 10000);
+    const QString title = titleOf(windows.constFirst().toULongLong());
+    program.kill();
+    program.waitForFinished();
+    QCOMPARE(title, QString("Zolvin"));
+}
+
+void TestX11::programFindsItsDatabaseBesideAnOddName()
+{
+    // ":" names a drive only where there are drives; on Linux it is part of
+    // a name, and the database beside the program is still found.
+    QTemporaryDir temp;
+    const QString folder = temp.filePath("Е:коды");
+    QVERIFY(QDir().mkpath(folder));
+    const QString copy = folder + "/zol:vin";
+    QVERIFY(QFile::copy(QString(ZOLVIN_EXECUTABLE), copy));
+    QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QFile::copy(DatabaseBesideExecutable(), folder + "/e.db3"));
+
+    QProcess program;
+    program.start(copy, {});
+    QVERIFY(program.waitForStarted());
+    // The main window comes up only after the database check; a message box
+    // ("Не найдена база данных") would come first and stay alone.
+    QStringList windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = windowsOf(program.processId())).size() == 1
+                                 && sizeOf(windows.constFirst()) == QSize(240, 320),
+                             10000);
+    QTest::qWait(300);
+    windows = windowsOf(program.processId());
+    program.kill();
+    program.waitForFinished();
+    QCOMPARE(windows.size(), 1);
+}
+
+QTEST_MAIN(TestX11)
+#include "tst_x11.moc"

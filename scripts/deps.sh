@@ -3,7 +3,8 @@
 # this machine lacks. Safe to run again: it installs nothing that is there.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev fonts-dejavu-core)
+packages=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev fonts-dejavu-core
+          xvfb xauth xdotool x11-xkb-utils x11-utils)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -34,7 +34,8 @@ private slots:
     void theRealErrorBoxShowsLineBreaks();
     void errorBoxAnswers_data();
     void errorBoxAnswers();
-    void withoutDisplayTheProgramSaysSoAndStops();
+    void withoutADisplayTheProgramSaysSoAndStops_data();
+    void withoutADisplayTheProgramSaysSoAndStops();
 };
 
 void TestStartup::cleanup()
@@ -267,20 +268,43 @@ void TestStartup::errorBoxAnswers()
     QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), output);
 }
 
-void TestStartup::withoutDisplayTheProgramSaysSoAndStops()
+void TestStartup::withoutADisplayTheProgramSaysSoAndStops_data()
 {
+    QTest::addColumn<QString>("display"); // empty: DISPLAY is not set
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no display") << "" << QStringList() << "no display";
+    // Nothing listens there: Qt alone would abort with a core dump.
+    QTest::newRow("a display that does not answer") << ":4093" << QStringList() << "does not answer";
+    // Qt's own option would move it to a platform that needs no display;
+    // the program reads no command line, so it still says the same.
+    QTest::newRow("Qt's -platform option is ignored")
+        << ":4093" << QStringList{"-platform", "offscreen"} << "does not answer";
+}
+
+void TestStartup::withoutADisplayTheProgramSaysSoAndStops()
+{
+    QFETCH(QString, display);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(name);
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
     program.setProcessEnvironment(environment);
-    program.start(QString(ZOLVIN_EXECUTABLE), {});
-    QVERIFY(program.waitForFinished(30000));
+    program.start(QString(ZOLVIN_EXECUTABLE), arguments);
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program did not stop");
+    }
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.front().contains("no display"), qPrintable(lines.front()));
+    QVERIFY2(lines.front().contains(said), qPrintable(lines.front()));
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,5 +1,5 @@
 // Builds the shipped e.db3 from the reviewable text beside it:
-//   make_db etable.csv version.txt out.db3
+//   make_db etable.csv descriptions.md version.txt out.db3
 // The same text always gives the same file: the output is written afresh,
 // rows in the order of the CSV, with no journal left behind.
 
@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <stdexcept>
@@ -23,10 +24,24 @@ QString readText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-void build(const QString &csvPath, const QString &versionPath, const QString &outPath)
+// Runs a parser over a file, so that its message names the file as well as the line.
+template <typename Parse>
+auto parseFile(const QString &path, Parse parse)
 {
-    const std::vector<ReferenceEntry> entries = ParseReferenceCsv(readText(csvPath));
+    try {
+        return parse(readText(path));
+    } catch (const std::runtime_error &error) {
+        throw std::runtime_error(QFileInfo(path).fileName().toStdString() + ": " + error.what());
+    }
+}
+
+void build(const QString &csvPath, const QString &textsPath, const QString &versionPath, const QString &outPath)
+{
+    const std::vector<ReferenceEntry> entries = parseFile(csvPath, ParseReferenceCsv);
+    const std::map<QString, QStringList> texts =
+        parseFile(textsPath, [&](const QString &text) { return ParseDescriptions(text, entries); });
     const QString version = readText(versionPath).trimmed();
+    const std::vector<EtableRow> rows = AssembleEtable(entries, texts, version);
 
     QFile::remove(outPath);
     const SqliteConnection db = OpenForWriting(outPath);
@@ -35,12 +50,12 @@ void build(const QString &csvPath, const QString &versionPath, const QString &ou
                    "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT, descr TEXT);"
                    "CREATE TABLE version (version TEXT);");
     const SqliteStatement insert = PrepareSql(db.get(), "INSERT INTO etable VALUES (?, ?, ?, ?, ?)");
-    for (const ReferenceEntry &entry : entries) {
-        BindText(insert.get(), 1, entry.code);
-        BindText(insert.get(), 2, entry.title);
-        BindText(insert.get(), 3, StatusOf(entry));
-        BindText(insert.get(), 4, CommentsOf(entry));
-        BindText(insert.get(), 5, DescriptionOf(entry, version));
+    for (const EtableRow &row : rows) {
+        BindText(insert.get(), 1, row.code);
+        BindText(insert.get(), 2, row.title);
+        BindText(insert.get(), 3, row.status);
+        BindText(insert.get(), 4, row.comments);
+        BindText(insert.get(), 5, row.descr);
         StepDone(db.get(), insert.get());
     }
     const SqliteStatement insertVersion = PrepareSql(db.get(), "INSERT INTO version VALUES (?)");
@@ -55,14 +70,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 4) {
-        std::fputs("usage: make_db etable.csv version.txt out.db3\n", stderr);
+    if (arguments.size() != 5) {
+        std::fputs("usage: make_db etable.csv descriptions.md version.txt out.db3\n", stderr);
         return 2;
     }
     try {
-        build(arguments[1], arguments[2], arguments[3]);
+        build(arguments[1], arguments[2], arguments[3], arguments[4]);
     } catch (const std::exception &error) {
-        QFile::remove(arguments[3]);
+        QFile::remove(arguments[4]);
         std::fprintf(stderr, "make_db: %s\n", error.what());
         return 1;
     }

@@ -35,6 +35,8 @@ private slots:
     void everyListedCodeExactlyOnce();
     void recordsFollowTheList();
     void statusesComeFromTheDocumentedSetAndFit();
+    void documentedFlags_data();
+    void documentedFlags();
     void descriptionsNameTheirSource();
     void versionHasOneRow();
     void theSameTextGivesTheSameFile();
@@ -51,8 +53,11 @@ private:
         bool eu = false;
         bool us = false;
     };
+    const std::vector<QString> &row(const QString &code) const;
+
     std::map<QString, SourceRecord> m_source;
     QStringList m_sourceOrder;
+    std::vector<ReferenceEntry> m_entries;
     std::vector<std::vector<QString>> m_rows; // code, title, status, comments, descr
 };
 
@@ -74,6 +79,13 @@ std::vector<std::vector<QString>> readAll(const QString &path, const char *sql)
         dataset.NextRow();
     }
     return rows;
+}
+
+QString readText(const char *path)
+{
+    QFile file(QString::fromUtf8(path));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
 }
 
 QByteArray digestOf(const QString &path)
@@ -104,6 +116,14 @@ void TestReference::initTestCase()
         m_sourceOrder << match.captured(1);
     }
     QCOMPARE(m_sourceOrder.size(), 510);
+    m_entries = ParseReferenceCsv(readText(ZOLVIN_REFERENCE_CSV));
+}
+
+const std::vector<QString> &TestReference::row(const QString &code) const
+{
+    static const std::vector<QString> none(5);
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r[0] == code; });
+    return found == m_rows.end() ? none : *found;
 }
 
 void TestReference::cleanupTestCase()
@@ -113,37 +133,45 @@ void TestReference::cleanupTestCase()
 
 void TestReference::everyListedCodeExactlyOnce()
 {
+    // The list's codes in the list's order; between them only our family
+    // records and the codes taken from the Union list.
+    QStringList fromList;
     QStringList codes;
-    for (const auto &row : m_rows)
-        codes << row[0];
-    QCOMPARE(codes, m_sourceOrder);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const QString &code = m_rows[i][0];
+        codes << code;
+        QCOMPARE(m_entries[i].code, code);
+        if (m_entries[i].IsFamily() || !m_entries[i].addedBy.isEmpty())
+            QVERIFY2(!m_source.count(code), qPrintable(code));
+        else
+            fromList << code;
+    }
+    QCOMPARE(fromList, m_sourceOrder);
     QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), codes.size());
 }
 
 void TestReference::recordsFollowTheList()
 {
-    QFile csv(ZOLVIN_REFERENCE_CSV);
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    const std::vector<ReferenceEntry> entries = ParseReferenceCsv(QString::fromUtf8(csv.readAll()));
     static const QRegularExpression footnote(R"(\[\d+\])");
     static const QRegularExpression latinOnly("^[\\x20-\\x7e]+$");
-    for (const ReferenceEntry &entry : entries) {
-        const SourceRecord &source = m_source.at(entry.code);
+    for (const ReferenceEntry &entry : m_entries) {
         QVERIFY2(!entry.title.trimmed().isEmpty(), qPrintable(entry.code));
         QVERIFY2(!footnote.match(entry.title + entry.nameEn).hasMatch(), qPrintable(entry.code));
         // A Russian name, not the English one copied over.
         QVERIFY2(!latinOnly.match(entry.title).hasMatch(), qPrintable(entry.code + " " + entry.title));
-        // Approvals are the list's, unless a documented later change says otherwise.
-        if (entry.note.isEmpty()) {
-            QVERIFY2(entry.eu == source.eu && entry.us == source.us, qPrintable(entry.code));
-        }
+        if (!m_source.count(entry.code))
+            continue;
+        // A flag is the list's unless a note documents why it is not.
+        const SourceRecord &source = m_source.at(entry.code);
+        QVERIFY2(entry.eu == source.eu || !entry.euNote.isEmpty(), qPrintable(entry.code));
+        QVERIFY2(entry.us == source.us || !entry.usNote.isEmpty(), qPrintable(entry.code));
     }
 }
 
 void TestReference::statusesComeFromTheDocumentedSetAndFit()
 {
     const QStringList documented = AllStatuses();
-    QCOMPARE(documented, QStringList({"ЕС и США", "ЕС", "США", "Не одобрена"}));
+    QCOMPARE(documented, QStringList({"ЕС и США", "ЕС", "США", "Нет данных", "Разные"}));
     for (const auto &row : m_rows)
         QVERIFY2(documented.contains(row[2]), qPrintable(row[0] + ": " + row[2]));
     // The detail window shows a status in an 87-pixel field, default font.
@@ -152,19 +180,59 @@ void TestReference::statusesComeFromTheDocumentedSetAndFit()
         QVERIFY2(metrics.horizontalAdvance(status) <= 87, qPrintable(status));
 }
 
+void TestReference::documentedFlags_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("eu"); // the approval sentences, each after its colon
+    QTest::addColumn<QString>("us");
+    const QString unmarked = "в списке не отмечено.";
+    QTest::newRow("E203, gone from the EU; the US unknown")
+        << "E203" << "Нет данных"
+        << "нет — с 2018 года не разрешён в ЕС как пищевая добавка (Регламент (ЕС) 2018/98)." << unmarked;
+    QTest::newRow("E171, gone from the EU in 2022")
+        << "E171" << "США" << "нет — с 7 августа 2022 года не разрешён в ЕС как пищевая добавка (Регламент (ЕС) 2022/63)."
+        << "есть.";
+    QTest::newRow("E127, US revocation not yet in force")
+        << "E127" << "ЕС и США" << "есть."
+        << "есть — разрешение отозвано FDA 15 января 2025 года (изменение 21 CFR 74.303); "
+           "в пищевых продуктах допускается до 15 января 2027 года.";
+    QTest::newRow("E443, revoked in the US")
+        << "E443" << "Нет данных" << unmarked
+        << "нет — с 2 августа 2024 года не разрешено в США (окончательное правило FDA об отмене 21 CFR 180.30).";
+    QTest::newRow("E311, taken off the EU list")
+        << "E311" << "Нет данных"
+        << "нет — исключён из перечня пищевых добавок, разрешённых в ЕС (Регламент (ЕС) 2018/1481)." << unmarked;
+}
+
+void TestReference::documentedFlags()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, status);
+    QFETCH(QString, eu);
+    QFETCH(QString, us);
+    const std::vector<QString> &shown = row(code);
+    QCOMPARE(shown[2], status);
+    const QStringList lines = shown[4].split('\n');
+    QVERIFY2(lines.contains("Одобрение в Европейском союзе: " + eu), qPrintable(shown[4]));
+    QVERIFY2(lines.contains("Одобрение в США: " + us), qPrintable(shown[4]));
+}
+
 void TestReference::descriptionsNameTheirSource()
 {
-    for (const auto &row : m_rows) {
+    const QString version = readAll(DatabaseBesideExecutable(), "select version as code, '' as title, '' as status, "
+                                                                 "'' as comments, '' as descr from version")[0][0];
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const std::vector<QString> &row = m_rows[i];
         const QString &descr = row[4];
         QVERIFY2(descr.startsWith(row[0] + " — " + row[1] + "."), qPrintable(row[0]));
-        QVERIFY2(descr.contains("Источник: список пищевых добавок food-e, версия 1.0.21 (лицензия MIT)"),
-                 qPrintable(row[0]));
+        const QString source = m_entries[i].addedBy.isEmpty()
+                                   ? "Источник: список пищевых добавок food-e, версия 1.0.21 (лицензия MIT)"
+                                   : "Источник: перечень пищевых добавок ЕС";
+        QVERIFY2(descr.section('\n', -1).startsWith(source), qPrintable(row[0]));
+        QVERIFY2(descr.section('\n', -1).contains("данные версии " + version + " ("), qPrintable(row[0]));
         QVERIFY2(!row[3].isEmpty(), qPrintable(row[0]));
     }
-    const auto e171 = std::find_if(m_rows.begin(), m_rows.end(), [](const auto &row) { return row[0] == "E171"; });
-    QVERIFY(e171 != m_rows.end());
-    QCOMPARE((*e171)[2], QString("США"));
-    QVERIFY((*e171)[4].contains("2022/63"));
 }
 
 void TestReference::versionHasOneRow()
@@ -181,8 +249,8 @@ void TestReference::theSameTextGivesTheSameFile()
 {
     QTemporaryDir temp;
     for (const char *name : {"a.db3", "b.db3"}) {
-        QCOMPARE(QProcess::execute(ZOLVIN_MAKE_DB,
-                                   {ZOLVIN_REFERENCE_CSV, ZOLVIN_REFERENCE_VERSION, temp.filePath(name)}),
+        QCOMPARE(QProcess::execute(ZOLVIN_MAKE_DB, {ZOLVIN_REFERENCE_CSV, ZOLVIN_REFERENCE_DESCRIPTIONS,
+                                                    ZOLVIN_REFERENCE_VERSION, temp.filePath(name)}),
                  0);
     }
     QCOMPARE(digestOf(temp.filePath("a.db3")), digestOf(temp.filePath("b.db3")));

@@ -184,9 +184,14 @@ void TestReference::documentedFlags_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("eu"); // the approval sentences, each after its colon
+    QTest::addColumn<QString>("eu"); // how each approval sentence begins after its colon
     QTest::addColumn<QString>("us");
     const QString unmarked = "в списке не отмечено.";
+    const QString onUnionList = "есть — в исходном списке не отмечено; входит в перечень пищевых добавок ЕС "
+                                "(Регламент (ЕС) № 1333/2008, приложение II).";
+    const QString offUnionList = "нет — в исходном списке отмечено, но в действующем перечне пищевых добавок ЕС "
+                                 "(Регламент (ЕС) № 1333/2008, приложение II) её нет.";
+
     QTest::newRow("E203, gone from the EU; the US unknown")
         << "E203" << "Нет данных"
         << "нет — с 2018 года не разрешён в ЕС как пищевая добавка (Регламент (ЕС) 2018/98)." << unmarked;
@@ -203,6 +208,26 @@ void TestReference::documentedFlags_data()
     QTest::newRow("E311, taken off the EU list")
         << "E311" << "Нет данных"
         << "нет — исключён из перечня пищевых добавок, разрешённых в ЕС (Регламент (ЕС) 2018/1481)." << unmarked;
+
+    // Flags the list has wrong.
+    QTest::newRow("E150d") << "E150d" << "ЕС и США" << onUnionList << "есть.";
+    QTest::newRow("E444") << "E444" << "ЕС" << onUnionList << unmarked;
+    QTest::newRow("E1105") << "E1105" << "ЕС" << onUnionList << unmarked;
+    for (const char *code : {"E154", "E230", "E231", "E232"})
+        QTest::newRow(code) << code << "Нет данных" << offUnionList << unmarked;
+    QTest::newRow("E160f") << "E160f" << "Нет данных" << offUnionList << unmarked;
+    QTest::newRow("E121, orange skins only")
+        << "E121" << "США" << unmarked
+        << "есть — в исходном списке не отмечено; разрешён только для окрашивания кожуры апельсинов, "
+           "не предназначенных для переработки (21 CFR 74.302).";
+    QTest::newRow("E160a") << "E160a" << "ЕС и США" << "есть."
+                           << "есть — в исходном списке не отмечено; бета-каротин разрешён как краситель (21 CFR 73.95).";
+    QTest::newRow("E163") << "E163" << "ЕС и США" << "есть."
+                          << "есть — в исходном списке не отмечено; антоцианы разрешены как красители в составе "
+                             "экстракта кожицы винограда (21 CFR 73.170) и фруктовых и овощных соков "
+                             "(21 CFR 73.250, 21 CFR 73.260).";
+    QTest::newRow("E170") << "E170" << "ЕС и США" << "есть."
+                          << "есть — в исходном списке не отмечено; карбонат кальция разрешён как краситель (21 CFR 73.70).";
 }
 
 void TestReference::documentedFlags()

@@ -35,6 +35,10 @@ private slots:
     void everyListedCodeExactlyOnce();
     void recordsFollowTheList();
     void statusesComeFromTheDocumentedSetAndFit();
+    void everyTitleFitsTwoLinesOfTheNameField();
+    void correctedNames_data();
+    void correctedNames();
+    void englishNamesAreWhole();
     void documentedFlags_data();
     void documentedFlags();
     void descriptionsNameTheirSource();
@@ -180,6 +184,78 @@ void TestReference::statusesComeFromTheDocumentedSetAndFit()
         QVERIFY2(metrics.horizontalAdvance(status) <= 87, qPrintable(status));
 }
 
+void TestReference::everyTitleFitsTwoLinesOfTheNameField()
+{
+    // The detail window wraps the name in 231 visible pixels and has room
+    // for two lines of the default font; a third line is cut off.
+    constexpr int VisibleWidth = 231;
+    const QFontMetrics metrics(QApplication::font());
+    QStringList tooLong;
+    for (const auto &row : m_rows) {
+        const QRect needed = metrics.boundingRect(QRect(0, 0, VisibleWidth, 1000), Qt::TextWordWrap, row[1]);
+        if (needed.height() > 2 * metrics.lineSpacing() || needed.width() > VisibleWidth)
+            tooLong << row[0] + " " + row[1];
+    }
+    QVERIFY2(tooLong.isEmpty(), qPrintable(tooLong.join("; ")));
+}
+
+void TestReference::correctedNames_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("remark"); // how the record's correction begins, if it has one
+    // The list's English names are copying errors here; the records say so.
+    QTest::newRow("E317") << "E317" << "Изоаскорбат калия" << "Potassium isoascorbate (potassium erythorbate)"
+                          << "Исправление: в исходном списке английское название ошибочно — «Erythorbin acid»";
+    QTest::newRow("E318") << "E318" << "Изоаскорбат кальция" << "Calcium isoascorbate (calcium erythorbate)"
+                          << "Исправление: в исходном списке английское название ошибочно — «Sodium erythorbin»";
+    QTest::newRow("E907") << "E907" << "Гидрированный поли-1-децен" << "Hydrogenated poly-1-decene"
+                          << "Исправление: в исходном списке под этим номером — «Crystalline wax»";
+    // Established Russian names of the Eurasian regulation.
+    QTest::newRow("E133") << "E133" << "Синий блестящий FCF" << "Brilliant Blue FCF (FD&C Blue 1)" << "";
+    QTest::newRow("E151") << "E151" << "Чёрный блестящий BN" << "Black PN, Brilliant Black BN" << "";
+    QTest::newRow("E960") << "E960" << "Гликозиды стевиола" << "Steviol glycosides" << "";
+    QTest::newRow("E540") << "E540" << "Дифосфат кальция" << "Dicalcium diphosphate (acidity regulator)" << "";
+    QTest::newRow("E304") << "E304" << "Эфиры аскорбиновой и жирных кислот; аскорбилпальмитат"
+                          << "Fatty acid esters of ascorbic acid (Ascorbyl palmitate)" << "";
+    QTest::newRow("E478") << "E478" << "Лактилированные эфиры жирных кислот, глицерина и пропандиола"
+                          << "Lactylated fatty acid esters of glycerol and propane-1,2-diol" << "";
+    // Shortened to two lines; a name that begins with a digit goes on in lower case.
+    QTest::newRow("E1420") << "E1420" << "Ацетилированный крахмал"
+                           << "Starch acetate esterified with acetic anhydride (stabiliser)" << "";
+    QTest::newRow("E370") << "E370" << "1,4-гептонолактон" << "1,4-Heptonolactone" << "";
+}
+
+void TestReference::correctedNames()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, title);
+    QFETCH(QString, english);
+    QFETCH(QString, remark);
+    const std::vector<QString> &shown = row(code);
+    QCOMPARE(shown[1], title);
+    const QStringList lines = shown[4].split('\n');
+    QVERIFY2(lines.contains("Английское название: " + english + "."), qPrintable(shown[4]));
+    QCOMPARE(lines.filter(QRegularExpression("^Исправление: ")).size(), remark.isEmpty() ? 0 : 1);
+    if (!remark.isEmpty())
+        QVERIFY2(!lines.filter(QRegularExpression("^" + QRegularExpression::escape(remark))).isEmpty(),
+                 qPrintable(shown[4]));
+}
+
+void TestReference::englishNamesAreWhole()
+{
+    // What the list's copying left broken: a numbered item with nothing
+    // after it, a locant cut at its comma, a bracket never closed.
+    static const QRegularExpression emptyItem(R"(\((i|ii|iii|iv|v|vi|vii)\)\s*(,|$))");
+    static const QRegularExpression cutLocant(R"(-\d+$|\d, \d)");
+    for (const ReferenceEntry &entry : m_entries) {
+        QVERIFY2(!emptyItem.match(entry.nameEn).hasMatch(), qPrintable(entry.code + " " + entry.nameEn));
+        QVERIFY2(!cutLocant.match(entry.nameEn).hasMatch(), qPrintable(entry.code + " " + entry.nameEn));
+        QVERIFY2(entry.nameEn.count('(') == entry.nameEn.count(')'), qPrintable(entry.code + " " + entry.nameEn));
+    }
+}
+
 void TestReference::documentedFlags_data()
 {
     QTest::addColumn<QString>("code");
@@ -213,6 +289,7 @@ void TestReference::documentedFlags_data()
     QTest::newRow("E150d") << "E150d" << "ЕС и США" << onUnionList << "есть.";
     QTest::newRow("E444") << "E444" << "ЕС" << onUnionList << unmarked;
     QTest::newRow("E1105") << "E1105" << "ЕС" << onUnionList << unmarked;
+    QTest::newRow("E907") << "E907" << "ЕС" << onUnionList << unmarked;
     for (const char *code : {"E154", "E230", "E231", "E232"})
         QTest::newRow(code) << code << "Нет данных" << offUnionList << unmarked;
     QTest::newRow("E160f") << "E160f" << "Нет данных" << offUnionList << unmarked;

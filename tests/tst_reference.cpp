@@ -39,6 +39,8 @@ private slots:
     void correctedNames_data();
     void correctedNames();
     void englishNamesAreWhole();
+    void correctedFunctions_data();
+    void correctedFunctions();
     void documentedFlags_data();
     void documentedFlags();
     void descriptionsNameTheirSource();
@@ -254,6 +256,38 @@ void TestReference::englishNamesAreWhole()
         QVERIFY2(!cutLocant.match(entry.nameEn).hasMatch(), qPrintable(entry.code + " " + entry.nameEn));
         QVERIFY2(entry.nameEn.count('(') == entry.nameEn.count(')'), qPrintable(entry.code + " " + entry.nameEn));
     }
+}
+
+void TestReference::correctedFunctions_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("comments");
+    QTest::addColumn<QString>("listed"); // the list's function as the correction quotes it; empty: none given
+    QTest::newRow("E339, not an antioxidant")
+        << "E339" << "Регулятор кислотности, эмульгирующая соль, стабилизатор, комплексообразователь" << "антиокислитель";
+    QTest::newRow("E270, not an antioxidant") << "E270" << "Регулятор кислотности, консервант" << "антиокислитель";
+    QTest::newRow("E422, not a sweetener") << "E422" << "Влагоудерживающий агент, загуститель" << "подсластитель";
+    QTest::newRow("E962, a sweetener") << "E962" << "Подсластитель" << "стабилизатор";
+    QTest::newRow("E1100, an enzyme for flour") << "E1100" << "Улучшитель муки и хлеба"
+                                                 << "стабилизатор, усилитель вкуса и аромата";
+    QTest::newRow("E400, the main function first") << "E400"
+                                                   << "Загуститель, стабилизатор, гелеобразователь, эмульгатор"
+                                                   << "эмульгатор";
+    QTest::newRow("E579, keeps olives black") << "E579" << "Фиксатор окраски" << "краситель";
+    QTest::newRow("E392, none given") << "E392" << "Антиокислитель" << "";
+}
+
+void TestReference::correctedFunctions()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, comments);
+    QFETCH(QString, listed);
+    const std::vector<QString> &shown = row(code);
+    QCOMPARE(shown[3], comments);
+    const QString correction = listed.isEmpty() ? "Назначение исправлено: в исходном списке не указано; "
+                                                : "Назначение исправлено: в исходном списке — «" + listed + "»; ";
+    QVERIFY2(shown[4].contains("\n" + correction + "указан"), qPrintable(shown[4]));
+    QVERIFY2(shown[4].contains("ТР ТС 029/2012"), qPrintable(shown[4]));
 }
 
 void TestReference::documentedFlags_data()

@@ -43,6 +43,8 @@ private slots:
     void correctedFunctions();
     void documentedFlags_data();
     void documentedFlags();
+    void everyLetteredNumberHasARecord();
+    void familiesListTheirMembers();
     void descriptionsNameTheirSource();
     void versionHasOneRow();
     void theSameTextGivesTheSameFile();
@@ -354,6 +356,58 @@ void TestReference::documentedFlags()
     QVERIFY2(lines.contains("Одобрение в США: " + us), qPrintable(shown[4]));
 }
 
+void TestReference::everyLetteredNumberHasARecord()
+{
+    // The keypad types digits only: 150 must open something, not an empty window.
+    static const QRegularExpression lettered("^(E\\d+)[a-z]+$");
+    for (const auto &shown : m_rows) {
+        const QRegularExpressionMatch match = lettered.match(shown[0]);
+        if (match.hasMatch())
+            QVERIFY2(!row(match.captured(1))[0].isEmpty(), qPrintable(shown[0]));
+    }
+}
+
+void TestReference::familiesListTheirMembers()
+{
+    static const QRegularExpression searchWord("«([^»]+)»");
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const ReferenceEntry &family = m_entries[i];
+        const std::vector<QString> &shown = m_rows[i];
+        if (!family.IsFamily())
+            continue;
+        // Every lettered code of the number is a member, and every member a record.
+        QStringList lettered;
+        for (const auto &other : m_rows) {
+            if (QRegularExpression("^" + family.code + "[a-z]+$").match(other[0]).hasMatch())
+                lettered << other[0];
+        }
+        QCOMPARE(family.members, lettered);
+
+        const QStringList lines = shown[4].split('\n');
+        QStringList statuses;
+        QStringList titles;
+        for (const QString &member : family.members) {
+            const std::vector<QString> &memberRow = row(member);
+            QVERIFY2(shown[3].contains(member), qPrintable(shown[3]));
+            const QString listed = member + " — " + memberRow[1] + ": статус «" + memberRow[2] + "».";
+            QVERIFY2(lines.contains(listed), qPrintable(family.code + " lacks: " + listed));
+            statuses << memberRow[2];
+            titles << memberRow[1];
+        }
+        QCOMPARE(shown[2], statuses.count(statuses.front()) == statuses.size() ? statuses.front() : QString("Разные"));
+
+        // The words it tells the user to search for each find a member.
+        const QStringList hints = lines.filter("нажмите «Поиск» и наберите");
+        QCOMPARE(hints.size(), 1);
+        auto words = searchWord.globalMatch(hints.front().section("наберите", 1));
+        QVERIFY(words.hasNext());
+        while (words.hasNext()) {
+            const QString word = words.next().captured(1);
+            QVERIFY2(!titles.filter(word, Qt::CaseInsensitive).isEmpty(), qPrintable(family.code + " " + word));
+        }
+    }
+}
+
 void TestReference::descriptionsNameTheirSource()
 {
     const QString version = readAll(DatabaseBesideExecutable(), "select version as code, '' as title, '' as status, "
@@ -403,6 +457,8 @@ void TestReference::lookupByTyping_data()
     QTest::newRow("621") << "621" << "Глутамат натрия";
     QTest::newRow("951") << "951" << "Аспартам";
     QTest::newRow("1520") << "1520" << "Пропиленгликоль";
+    QTest::newRow("150, a family") << "150" << "Сахарные колеры (E150a–E150d)";
+    QTest::newRow("472, a family") << "472" << "Эфиры моно- и диглицеридов жирных кислот (E472a–E472g)";
 }
 
 void TestReference::lookupByTyping()

@@ -45,6 +45,8 @@ private slots:
     void documentedFlags();
     void everyLetteredNumberHasARecord();
     void familiesListTheirMembers();
+    void codesAddedFromTheUnionList_data();
+    void codesAddedFromTheUnionList();
     void descriptionsNameTheirSource();
     void versionHasOneRow();
     void theSameTextGivesTheSameFile();
@@ -406,6 +408,46 @@ void TestReference::familiesListTheirMembers()
             QVERIFY2(!titles.filter(word, Qt::CaseInsensitive).isEmpty(), qPrintable(family.code + " " + word));
         }
     }
+}
+
+void TestReference::codesAddedFromTheUnionList_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("comments");
+    QTest::addColumn<QString>("regulation");
+    const QString list = "Регламент (ЕС) № 1333/2008, приложение II";
+    QTest::newRow("E243") << "E243" << "Этиллауроиларгинат" << "Консервант"
+                          << list + ", в редакции Регламента (ЕС) № 506/2013";
+    QTest::newRow("E423") << "E423" << "Гуммиарабик, модифицированный октенилянтарной кислотой" << "Эмульгатор" << list;
+    QTest::newRow("E499") << "E499" << "Фитостерины с высоким содержанием стигмастерина" << "Стабилизатор" << list;
+    QTest::newRow("E960a") << "E960a" << "Гликозиды стевиола из стевии" << "Подсластитель" << list;
+    QTest::newRow("E960c") << "E960c" << "Гликозиды стевиола, полученные ферментативно" << "Подсластитель" << list;
+    QTest::newRow("E964") << "E964" << "Сироп полиглицита" << "Подсластитель" << list;
+    QTest::newRow("E969") << "E969" << "Адвантам" << "Подсластитель" << list + ", в редакции Регламента (ЕС) № 497/2014";
+    QTest::newRow("E1205") << "E1205" << "Основный сополимер метакрилата" << "Глазирователь" << list;
+    QTest::newRow("E1206") << "E1206" << "Нейтральный сополимер метакрилата" << "Глазирователь" << list;
+    QTest::newRow("E1207") << "E1207" << "Анионный сополимер метакрилата" << "Глазирователь" << list;
+    QTest::newRow("E1208") << "E1208" << "Сополимер поливинилпирролидона и винилацетата" << "Глазирователь" << list;
+    QTest::newRow("E1209") << "E1209" << "Сополимер поливинилового спирта и полиэтиленгликоля" << "Глазирователь" << list;
+}
+
+void TestReference::codesAddedFromTheUnionList()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, title);
+    QFETCH(QString, comments);
+    QFETCH(QString, regulation);
+    QVERIFY(!m_source.count(code));
+    const std::vector<QString> &shown = row(code);
+    QCOMPARE(shown[1], title);
+    QCOMPARE(shown[2], QString("ЕС"));
+    QCOMPARE(shown[3], comments);
+    const QStringList lines = shown[4].split('\n');
+    QVERIFY2(lines.contains("Запись добавлена по перечню пищевых добавок ЕС, в исходном списке её нет (" + regulation + ")."),
+             qPrintable(shown[4]));
+    QVERIFY2(lines.contains("Одобрение в США: не указано."), qPrintable(shown[4]));
+    QVERIFY2(!lines.filter(QRegularExpression("^Где встречается: ")).isEmpty(), qPrintable(shown[4]));
 }
 
 void TestReference::descriptionsNameTheirSource()

@@ -169,6 +169,9 @@ void TestReference::recordsFollowTheList()
         QVERIFY2(!footnote.match(entry.title + entry.nameEn).hasMatch(), qPrintable(entry.code));
         // A Russian name, not the English one copied over.
         QVERIFY2(!latinOnly.match(entry.title).hasMatch(), qPrintable(entry.code + " " + entry.title));
+        // Notes go on a sentence after its colon or dash, so they begin in lower case.
+        for (const QString &note : {entry.euNote, entry.usNote, entry.functionNote, entry.remark})
+            QVERIFY2(note.isEmpty() || note.front().isLower(), qPrintable(entry.code + " " + note));
         if (!m_source.count(entry.code))
             continue;
         // A flag is the list's unless a note documents why it is not.

@@ -82,22 +82,25 @@ bool flag(const QString &value, size_t line)
     throw lineError(qsizetype(line), QStringLiteral("a flag must be 0 or 1"));
 }
 
+std::vector<ReferenceEntry>::const_iterator findEntry(const std::vector<ReferenceEntry> &entries, const QString &code)
+{
+    return std::find_if(entries.begin(), entries.end(), [&](const ReferenceEntry &e) { return e.code == code; });
+}
+
 // A family groups the lettered codes of its own number (E150 → E150a …),
 // each a record of the list, so its status can be worked out from theirs.
 void checkFamilies(const std::vector<ReferenceEntry> &entries)
 {
+    static const QRegularExpression letters(QStringLiteral("^[a-z]+$"));
     for (size_t i = 0; i < entries.size(); ++i) {
         const ReferenceEntry &family = entries[i];
-        if (!family.IsFamily())
-            continue;
-        static const QRegularExpression letters(QStringLiteral("^[a-z]+$"));
+        const qsizetype line = qsizetype(i) + 2; // after the header, one record a line
         for (const QString &member : family.members) {
-            const auto found = std::find_if(entries.begin(), entries.end(),
-                                            [&](const ReferenceEntry &e) { return e.code == member; });
             if (!member.startsWith(family.code) || !letters.match(member.mid(family.code.size())).hasMatch())
-                throw lineError(qsizetype(i + 2), member + QStringLiteral(" is not a lettered code of ") + family.code);
+                throw lineError(line, member + QStringLiteral(" is not a lettered code of ") + family.code);
+            const auto found = findEntry(entries, member);
             if (found == entries.end() || found->IsFamily())
-                throw lineError(qsizetype(i + 2), member + QStringLiteral(" is not a record of the list"));
+                throw lineError(line, member + QStringLiteral(" is not a record of the list"));
         }
     }
 }
@@ -112,19 +115,14 @@ QString sentence(const QString &text)
     return text.endsWith(u'.') ? text : text + u'.';
 }
 
-const ReferenceEntry &entryOf(const std::vector<ReferenceEntry> &entries, const QString &code)
-{
-    return *std::find_if(entries.begin(), entries.end(), [&](const ReferenceEntry &e) { return e.code == code; });
-}
-
 // A flag says "есть"; a missing one only that the list records no approval,
 // unless a note documents it ("нет") or the code is not from the list at all.
 QString approval(const ReferenceEntry &entry, bool approved, const QString &note)
 {
-    QString text = approved           ? QStringLiteral("есть")
-                   : !note.isEmpty()  ? QStringLiteral("нет")
-                   : entry.addedBy.isEmpty() ? QStringLiteral("в списке не отмечено")
-                                             : QStringLiteral("не указано");
+    const QString text = approved                ? QStringLiteral("есть")
+                         : !note.isEmpty()         ? QStringLiteral("нет")
+                         : entry.addedBy.isEmpty() ? QStringLiteral("в списке не отмечено")
+                                                   : QStringLiteral("не указано");
     return note.isEmpty() ? text + u'.' : text + QStringLiteral(" — ") + sentence(note);
 }
 
@@ -237,8 +235,7 @@ std::map<QString, QStringList> ParseDescriptions(const QString &text, const std:
         if (line.startsWith(QLatin1String("## "))) {
             finishRecord();
             code = line.mid(3);
-            const auto found = std::find_if(entries.begin(), entries.end(),
-                                            [&](const ReferenceEntry &e) { return e.code == code; });
+            const auto found = findEntry(entries, code);
             if (found == entries.end())
                 throw lineError(n, QStringLiteral("«%1» is not a code of etable.csv").arg(code));
             if (headerLine.count(code))
@@ -248,7 +245,7 @@ std::map<QString, QStringList> ParseDescriptions(const QString &text, const std:
                 throw lineError(n, QStringLiteral("%1 is out of the order of etable.csv").arg(code));
             order = place;
             headerLine[code] = n;
-            texts[code];
+            texts.emplace(code, QStringList());
             emptyRun = 0;
             continue;
         }
@@ -330,7 +327,7 @@ std::vector<EtableRow> AssembleEtable(const std::vector<ReferenceEntry> &entries
         if (entry.IsFamily()) {
             QStringList memberStatuses;
             for (const QString &member : entry.members)
-                memberStatuses << StatusOf(entryOf(entries, member));
+                memberStatuses << StatusOf(*findEntry(entries, member));
             status = FamilyStatusOf(memberStatuses);
         } else {
             status = StatusOf(entry);

@@ -50,6 +50,7 @@ private slots:
     void descriptionsNameTheirSource();
     void versionHasOneRow();
     void theSameTextGivesTheSameFile();
+    void malformedTextStopsTheBuild();
 
     void lookupByTyping_data();
     void lookupByTyping();
@@ -490,6 +491,23 @@ void TestReference::theSameTextGivesTheSameFile()
     }
     QCOMPARE(digestOf(temp.filePath("a.db3")), digestOf(temp.filePath("b.db3")));
     QCOMPARE(digestOf(temp.filePath("a.db3")), digestOf(ZOLVIN_SHIPPED_DB));
+}
+
+void TestReference::malformedTextStopsTheBuild()
+{
+    QTemporaryDir temp;
+    QFile texts(temp.filePath("descriptions.md"));
+    QVERIFY(texts.open(QIODevice::WriteOnly));
+    texts.write("## E100\nКуркумин.\n\n## E9999\nНет такой записи.\n");
+    texts.close();
+    const QString out = temp.filePath("e.db3");
+    QProcess makeDb;
+    makeDb.start(ZOLVIN_MAKE_DB, {ZOLVIN_REFERENCE_CSV, texts.fileName(), ZOLVIN_REFERENCE_VERSION, out});
+    QVERIFY(makeDb.waitForFinished());
+    QCOMPARE(makeDb.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(makeDb.readAllStandardError()),
+             QString("make_db: descriptions.md: line 4: «E9999» is not a code of etable.csv\n"));
+    QVERIFY(!QFile::exists(out));
 }
 
 void TestReference::lookupByTyping_data()

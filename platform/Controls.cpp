@@ -3,7 +3,10 @@
 #include "platform/Guard.h"
 
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,6 +49,12 @@ void TAlignLayout::KeepInside(QWidget *control)
         if (placement.item->widget() == control)
             placement.keepInside = true;
     }
+    invalidate();
+}
+
+void TAlignLayout::KeepApart(std::vector<QWidget *> controls)
+{
+    m_apart.push_back(std::move(controls));
     invalidate();
 }
 
@@ -110,15 +119,9 @@ void TAlignLayout::setGeometry(const QRect &rect)
     Guarded([&] { arrange(rect); });
 }
 
-void TAlignLayout::arrange(const QRect &rect)
+QRect TAlignLayout::dock(QRect free, bool place) const
 {
-    // Qt hands a layout its widget's rect less the widget's own frame, which
-    // is where aligned controls go; anchored ones keep design coordinates of
-    // the whole widget.
-    QRect free = contentsRect();
-    const QRect whole = parentWidget() ? parentWidget()->rect() : rect;
-
-    auto dock = [&](TAlign align) {
+    for (const TAlign align : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
         for (const Placement &p : m_placements) {
             if (p.align != align || p.item->isEmpty())
                 continue;
@@ -146,14 +149,20 @@ void TAlignLayout::arrange(const QRect &rect)
             case TAlign::alNone:
                 break;
             }
-            p.item->widget()->setGeometry(target);
+            if (place)
+                p.item->widget()->setGeometry(target);
         }
-    };
-    dock(TAlign::alTop);
-    dock(TAlign::alBottom);
-    dock(TAlign::alLeft);
-    dock(TAlign::alRight);
-    dock(TAlign::alClient);
+    }
+    return free;
+}
+
+void TAlignLayout::arrange(const QRect &rect)
+{
+    // Qt hands a layout its widget's rect less the widget's own frame, which
+    // is where aligned controls go; anchored ones keep design coordinates of
+    // the whole widget.
+    const QRect whole = parentWidget() ? parentWidget()->rect() : rect;
+    const QRect free = dock(contentsRect(), true);
 
     for (const Placement &p : m_placements) {
         if (p.align != TAlign::alNone || !p.item->widget())
@@ -167,6 +176,101 @@ void TAlignLayout::arrange(const QRect &rect)
                                        p.anchors & akTop, p.anchors & akBottom);
         const int width = p.keepInside ? std::max(0, std::min(w, contentsRect().right() + 1 - x)) : w;
         p.item->widget()->setGeometry(x, y, width, h);
+    }
+
+    if (!m_apart.empty()) {
+        const QMargins frame(contentsRect().left() - whole.left(), contentsRect().top() - whole.top(),
+                             whole.right() - contentsRect().right(), whole.bottom() - contentsRect().bottom());
+        const QRect designFree = dock(QRect(QPoint(0, 0), m_designSize).marginsRemoved(frame), false);
+        keepApart(free, designFree);
+    }
+}
+
+namespace {
+
+// One axis of a control kept apart from its group: where the design put it,
+// and where it is now.
+struct Span
+{
+    int designStart;
+    int designLength;
+    int start;
+    int length;
+};
+
+int overlap(int startA, int lengthA, int startB, int lengthB)
+{
+    return std::max(0, std::min(startA + lengthA, startB + lengthB) - std::max(startA, startB));
+}
+
+// Whether the spans, as placed now, stay inside [low, high) and overlap
+// one another no more than their designs did.
+bool apart(const std::vector<Span> &spans, int low, int high)
+{
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].start < low || spans[i].start + spans[i].length > high)
+            return false;
+        for (size_t j = i + 1; j < spans.size(); ++j) {
+            const Span &a = spans[i];
+            const Span &b = spans[j];
+            if (a.designStart == b.designStart)
+                continue; // the same row or column
+            if (overlap(a.start, a.length, b.start, b.length)
+                > overlap(a.designStart, a.designLength, b.designStart, b.designLength))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Places the spans' centres in proportion within [low, high) as the design
+// placed them within [designLow, designHigh), each as long as its design
+// but never longer than the distance to the nearest other centre, so that
+// none overlaps another.
+void spread(std::vector<Span> &spans, int low, int high, int designLow, int designHigh)
+{
+    const double scale = double(high - low) / std::max(1, designHigh - designLow);
+    std::vector<double> centres;
+    for (const Span &s : spans)
+        centres.push_back(low + (s.designStart + s.designLength / 2.0 - designLow) * scale);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        double room = high - low;
+        for (size_t j = 0; j < spans.size(); ++j) {
+            if (spans[j].designStart != spans[i].designStart)
+                room = std::min(room, std::abs(centres[j] - centres[i]));
+        }
+        room = std::min({room, 2 * (centres[i] - low), 2 * (high - centres[i])});
+        spans[i].length = std::min(spans[i].designLength, int(std::floor(room)));
+        spans[i].start = int(std::lround(centres[i] - spans[i].length / 2.0));
+    }
+}
+
+} // namespace
+
+void TAlignLayout::keepApart(const QRect &free, const QRect &designFree)
+{
+    for (const std::vector<QWidget *> &group : m_apart) {
+        std::vector<Span> columns;
+        std::vector<Span> rows;
+        for (QWidget *control : group) {
+            const auto placed = std::find_if(m_placements.begin(), m_placements.end(),
+                                             [control](const Placement &p) { return p.item->widget() == control; });
+            if (placed == m_placements.end())
+                continue;
+            const QRect now = control->geometry();
+            columns.push_back({placed->design.x(), placed->design.width(), now.x(), now.width()});
+            rows.push_back({placed->design.y(), placed->design.height(), now.y(), now.height()});
+        }
+        const bool columnsApart = apart(columns, free.left(), free.right() + 1);
+        const bool rowsApart = apart(rows, free.top(), free.bottom() + 1);
+        if (columnsApart && rowsApart)
+            continue;
+        if (!columnsApart)
+            spread(columns, free.left(), free.right() + 1, designFree.left(), designFree.right() + 1);
+        if (!rowsApart)
+            spread(rows, free.top(), free.bottom() + 1, designFree.top(), designFree.bottom() + 1);
+        for (size_t i = 0; i < group.size() && i < columns.size(); ++i)
+            group[i]->setGeometry(columns[i].start, rows[i].start, columns[i].length, rows[i].length);
     }
 }
 
@@ -351,6 +455,25 @@ void TComboBox::SetColor(const QColor &color)
 {
     setRole(this, QPalette::Base, color);
     setRole(this, QPalette::Button, color);
+}
+
+void TComboBox::paintEvent(QPaintEvent *)
+{
+    Guarded([this] {
+        // Qt's styles shade a pick-only list like a push button, lighter
+        // than its colour; the device shows the list's colour itself, so the
+        // face is filled flat and the style draws only arrow and text.
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.fillRect(rect(), palette().color(QPalette::Button));
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        QStyleOption arrow(option);
+        arrow.rect = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+        painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    });
 }
 
 TStatusBar::TStatusBar(QWidget *parent)

@@ -30,6 +30,12 @@ public:
     // Cuts a placed control's width at the parent's inner right edge, so
     // that text it wraps breaks where the user can still see it.
     void KeepInside(QWidget *control);
+    // Keeps placed, unanchored controls (a keypad) from overlapping one
+    // another, the aligned controls or the parent's edges more than their
+    // design did. Where scaling their centres with the parent would make
+    // them overlap, the centres are scaled within the space the aligned
+    // controls leave, and the controls shrink just enough to stay apart.
+    void KeepApart(std::vector<QWidget *> controls);
 
     void addItem(QLayoutItem *item) override;
     QLayoutItem *itemAt(int index) const override;
@@ -41,6 +47,10 @@ public:
 
 private:
     void arrange(const QRect &rect);
+    // Docks the aligned controls into `free` (placing them when `place`)
+    // and returns what they leave.
+    QRect dock(QRect free, bool place) const;
+    void keepApart(const QRect &free, const QRect &designFree);
 
     struct Placement
     {
@@ -52,6 +62,7 @@ private:
     };
 
     std::vector<Placement> m_placements;
+    std::vector<std::vector<QWidget *>> m_apart;
     QSize m_designSize;
 };
 
@@ -137,12 +148,16 @@ public:
 };
 
 // A pick-only drop-down list: the user chooses an item and cannot type.
+// Its face is flat, in its own colour.
 class TComboBox : public QComboBox
 {
 public:
     explicit TComboBox(QWidget *parent);
 
     void SetColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A status bar with one panel, which spans the whole bar.

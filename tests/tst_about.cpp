@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 namespace {
@@ -101,7 +102,9 @@ private slots:
     void failedOpenShowsNoWindow_data();
     void failedOpenShowsNoWindow();
 
-    void layoutFollowsTheScreen();
+    void look_data();
+    void look();
+    void logoFitsTheStrip();
     void gradientShowsThroughTheLogo();
 };
 
@@ -314,43 +317,110 @@ void TestAbout::failedOpenShowsNoWindow()
     QVERIFY(box.WithCancel);
 }
 
-void TestAbout::layoutFollowsTheScreen()
+void TestAbout::look_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<ControlLook>("look");
+    const QSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const int w = screen.width();
+
+    ControlLook window;
+    window.rect = QRect(QPoint(0, 0), screen);
+    QTest::newRow("frmAbout") << "frmAbout" << window;
+
+    // The logo's strip, below the 20-pixel menu bar; the gradient and the
+    // logo fill it (their colours: gradientShowsThroughTheLogo).
+    ControlLook strip;
+    strip.rect = QRect(0, 20, w, 144);
+    QTest::newRow("Panel1") << "Panel1" << strip;
+    QTest::newRow("LazGradient2") << "LazGradient2" << strip;
+    QTest::newRow("Image1") << "Image1" << strip;
+    ControlLook lower;
+    lower.rect = QRect(0, 164, w, screen.height() - 164);
+    QTest::newRow("Panel3") << "Panel3" << lower;
+    QTest::newRow("LazGradient1") << "LazGradient1" << lower;
+
+    const auto text = [](QPoint at, const QString &caption) {
+        ControlLook look;
+        look.rect = QRect(at, QSize());
+        look.sizedToText = true;
+        look.bold = 1;
+        look.pixelHeight = -1;
+        look.text = caption;
+        return look;
+    };
+    QTest::newRow("Label2") << "Label2" << text({8, 164}, "Версия программы: ");
+    QTest::newRow("Label3") << "Label3" << text({8, 196}, "Версия базы: ");
+    QTest::newRow("Label4") << "Label4" << text({8, 228}, "Сайт: ");
+    // The values read on from their captions: designed at 136 and 96, they
+    // start right after the captions, which the default font makes wider
+    // than the designer's (to 149 and 105).
+    QTest::newRow("lSoftVersion") << "lSoftVersion" << text({149, 164}, "0.95");
+    QTest::newRow("DBText1") << "DBText1" << text({105, 196}, "2024.05");
+    // Widened from its designed 34 pixels to 8 from the right edge, so the
+    // whole address shows; in landscape its strip is 76 high and cuts its
+    // bottom 2 pixels, as designed.
+    ControlLook site = text({56, 228}, QString::fromLatin1(SiteAddress));
+    site.sizedToText = false;
+    site.rect = QRect(56, 228, w - 8 - 56, 14);
+    QTest::newRow("lSite") << "lSite" << site;
+
+    ControlLook menu;
+    menu.bold = 1;
+    QTest::newRow("menu: OK (default item)") << "menu: OK" << menu;
+}
+
+void TestAbout::look()
+{
+    QFETCH(QString, control);
+    QFETCH(ControlLook, look);
+    const MessageBoxRecorder boxes;
+    const ProgramSession session;
+    const std::map<QString, QWidget *> controls{
+        {"frmAbout", frmAbout},
+        {"Panel1", frmAbout->Panel1},
+        {"LazGradient2", frmAbout->LazGradient2},
+        {"Image1", frmAbout->Image1},
+        {"Panel3", frmAbout->Panel3},
+        {"LazGradient1", frmAbout->LazGradient1},
+        {"Label2", frmAbout->Label2},
+        {"Label3", frmAbout->Label3},
+        {"Label4", frmAbout->Label4},
+        {"lSoftVersion", frmAbout->lSoftVersion},
+        {"DBText1", frmAbout->DBText1},
+        {"lSite", frmAbout->lSite}};
+    const auto seen = OpenAboutFromMenu([&] {
+        const QImage shot = frmAbout->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (control.startsWith("menu: ")) {
+            QMenuBar *const bar = frmAbout->menuBar();
+            QAction *const item = bar->actions().constFirst();
+            QCOMPARE(item->text(), control.mid(6));
+            QCOMPARE(DrawnBold(bar, shot, bar->actionGeometry(item), item->text()), bool(look.bold));
+            return;
+        }
+        const auto found = controls.find(control);
+        QVERIFY2(found != controls.end(), qPrintable(control));
+        CheckLook(frmAbout, shot, found->second, look);
+    });
+    QVERIFY(seen);
+    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+}
+
+void TestAbout::logoFitsTheStrip()
 {
     const MessageBoxRecorder boxes;
     const ProgramSession session;
-    const QSize screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    QVERIFY(screen == QSize(240, 320) || screen == QSize(320, 240));
-
+    QRect picture;
+    int stripWidth = 0;
     const auto seen = OpenAboutFromMenu([&] {
-        QCOMPARE(frmAbout->size(), screen);
-
-        const QRect client = frmAbout->ClientArea()->rect();
-        QCOMPARE(frmAbout->Panel1->geometry(), QRect(0, 0, client.width(), 144));
-        QCOMPARE(frmAbout->Panel3->geometry(), QRect(0, 144, client.width(), client.height() - 144));
-        QCOMPARE(frmAbout->LazGradient2->geometry(), frmAbout->Panel1->rect());
-        QCOMPARE(frmAbout->Image1->geometry(), frmAbout->Panel1->rect());
-        QCOMPARE(frmAbout->LazGradient1->geometry(), frmAbout->Panel3->rect());
-
-        // The 256-pixel logo is scaled down to the strip's height, centred.
-        QCOMPARE(frmAbout->Image1->PictureRect(), QRect((client.width() - 144) / 2, 0, 144, 144));
-
-        // Captions and values keep their designed rows; a value may only
-        // move right of its designed place, to make room for its caption.
-        QCOMPARE(frmAbout->Label2->pos(), QPoint(8, 0));
-        QCOMPARE(frmAbout->Label3->pos(), QPoint(8, 32));
-        QCOMPARE(frmAbout->Label4->pos(), QPoint(8, 64));
-        QCOMPARE(frmAbout->lSoftVersion->y(), 0);
-        QVERIFY(frmAbout->lSoftVersion->x() >= 136);
-        QCOMPARE(frmAbout->DBText1->y(), 32);
-        QVERIFY(frmAbout->DBText1->x() >= 96);
-        const QRect site = frmAbout->lSite->geometry();
-        QCOMPARE(site.topLeft(), QPoint(56, 64));
-        QCOMPARE(frmAbout->Panel3->width() - (site.right() + 1), 8);
+        picture = frmAbout->Image1->PictureRect();
+        stripWidth = frmAbout->Panel1->width();
     });
     QVERIFY(seen);
-    if (screen == QSize(240, 320))
-        QCOMPARE(frmAbout->Image1->PictureRect(), QRect(48, 0, 144, 144));
-    QVERIFY2(boxes.Texts().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+    // The 256-pixel logo is scaled down to the strip's height, centred.
+    QCOMPARE(picture, QRect((stripWidth - 144) / 2, 0, 144, 144));
+    if (stripWidth == 240)
+        QCOMPARE(picture, QRect(48, 0, 144, 144));
 }
 
 void TestAbout::gradientShowsThroughTheLogo()

@@ -32,7 +32,7 @@ private slots:
     void cleanupTestCase();
 
     void windowsTakeTheScreenSize();
-    void keypadKeepsKeySizeAndScalesCentres();
+    void keypadKeysStayApart();
 
     void typing_data();
     void typing();
@@ -117,24 +117,39 @@ void TestMainWindow::windowsTakeTheScreenSize()
     QCOMPARE(description, descriptionExpected);
 }
 
-void TestMainWindow::keypadKeepsKeySizeAndScalesCentres()
+void TestMainWindow::keypadKeysStayApart()
 {
     struct Design { int number, left, top; };
     const Design keys[] = {{1, 1, 54}, {2, 80, 54}, {3, 159, 54}, {4, 1, 99}, {5, 80, 99}, {6, 159, 99},
                            {7, 1, 144}, {8, 80, 144}, {9, 159, 144}, {10, 1, 189}, {11, 80, 189}, {12, 159, 189}};
     const QSize panel = frmMain->Panel2->size();
     QCOMPARE(panel, QSize(ScreenWidth, ScreenHeight - 20 - 66));
+    const QRect searchBar = frmMain->FreeButton(13)->geometry();
+    QCOMPARE(searchBar, QRect(1, 1, panel.width() - 2, 44));
+    QCOMPARE(frmMain->txtE->geometry(), QRect(65, 1, ScreenWidth - 66, 64));
+
+    const QRect inside = frmMain->Panel2->contentsRect();
     for (const Design &key : keys) {
         const QRect actual = frmMain->FreeButton(key.number)->geometry();
-        QCOMPARE(actual.size(), QSize(80, 40));
-        const int centreX = int(std::lround((key.left + 40) * double(panel.width()) / 240));
-        const int centreY = int(std::lround((key.top + 20) * double(panel.height()) / 234));
-        QCOMPARE(actual.topLeft(), QPoint(centreX - 40, centreY - 20));
+        // On the designed screen, exactly as designed.
+        if (panel == QSize(240, 234))
+            QCOMPARE(actual, QRect(key.left, key.top, 80, 40));
+        // On any screen: inside the panel, below the search bar, and a tap
+        // on one key never lands on another (the designed columns share
+        // their edge pixel).
+        QVERIFY2(inside.contains(actual), qPrintable(QString::number(key.number)));
+        QVERIFY2(!actual.intersects(searchBar), qPrintable(QString::number(key.number)));
+        for (const Design &other : keys) {
+            if (other.number == key.number)
+                continue;
+            const QRect shared = actual & frmMain->FreeButton(other.number)->geometry();
+            QVERIFY2(shared.isEmpty() || (shared.width() == 1 && other.top == key.top),
+                     qPrintable(QStringLiteral("%1 and %2").arg(key.number).arg(other.number)));
+        }
+        // As large as the room allows: the designed size, or the rows' pitch.
+        QVERIFY(actual.width() >= 80 || actual.width() >= panel.width() / 3 - 1);
+        QVERIFY(actual.height() >= std::min(40, (inside.bottom() - searchBar.bottom()) / 4 - 2));
     }
-    if (panel == QSize(240, 234))
-        QCOMPARE(frmMain->FreeButton(12)->geometry(), QRect(159, 189, 80, 40));
-    QCOMPARE(frmMain->FreeButton(13)->geometry(), QRect(1, 1, panel.width() - 2, 44));
-    QCOMPARE(frmMain->txtE->geometry(), QRect(65, 1, ScreenWidth - 66, 64));
 }
 
 void TestMainWindow::typing_data()

@@ -104,6 +104,10 @@ TfrmMain::TfrmMain()
         FreeButtons[i] = keypadButton(Panel2, QString::fromLatin1(Keypad[i].caption), keyActions[i], false);
         Panel2->Layout()->Place(FreeButtons[i], TAlign::alNone, {Keypad[i].left, Keypad[i].top, 80, 40}, 0);
     }
+    // On a screen lower than designed (landscape) the keys' centres move
+    // closer than a key is high: the rows would cover one another and the
+    // search bar, and a tap on "Поиск" would hit "1".
+    Panel2->Layout()->KeepApart({FreeButtons.begin(), FreeButtons.begin() + Keypad.size()});
 
     Sqlite3Dataset1 = new TSqlite3Dataset(this, QStringLiteral("Sqlite3Dataset1"));
     Sqlite3Dataset1->SetTableName(QStringLiteral("etable"));

@@ -8,6 +8,8 @@
 #include "platform/FreeButton.h"
 #include "ui/Unit2.h"
 
+#include <algorithm>
+
 TfrmFind *frmFind = nullptr;
 
 TSearchStatement SearchStatement(const QString &text, int statusIndex, const QString &statusText)
@@ -38,10 +40,10 @@ QString HandedBackCode(const QString &storedCode)
 }
 
 TfrmFind::TfrmFind()
-    : TForm({240, 320})
+    : TForm({DesignedWidth, DesignedHeight})
 {
     setWindowTitle(QStringLiteral("Поиск в наименовании"));
-    resize(240, 320);
+    resize(DesignedWidth, DesignedHeight);
     SetBorderStyle(TFormBorderStyle::bsSingle);
 
     ActionList1 = new TActionList(this);
@@ -77,6 +79,9 @@ TfrmFind::TfrmFind()
     boxStatus->SetColor(clSilver);
     boxStatus->addItem(QStringLiteral("Все"));
     boxStatus->setCurrentIndex(0);
+    // A drop-down list keeps the height of its design while it fills the
+    // rest of the strip, which shows green below it.
+    boxStatus->setFixedHeight(21);
     Panel3->Layout()->Place(boxStatus, TAlign::alClient, {0, 55, 160, 21});
 
     Panel4 = new TPanel(Panel1, {80, 80});
@@ -135,6 +140,11 @@ TfrmFind::TfrmFind()
 
 void TfrmFind::FormCreate()
 {
+    // The designed 240 x 320 wherever the screen holds it; on a smaller one
+    // (a 320 x 240 landscape screen) the window fits the screen, so that
+    // the record count at its foot stays in sight.
+    SetWidth(std::min(DesignedWidth, ScreenWidth));
+    SetHeight(std::min(DesignedHeight, ScreenHeight));
     Sqlite3Dataset1->SetFileName(DBFileName);
     SelectedCode.clear();
     if (Sqlite3Dataset1->Active())

@@ -53,6 +53,9 @@ public:
     TSqlite3Dataset *Sqlite3Dataset1;
     TDatasource *Datasource1;
 
+    static constexpr int DesignedWidth = 240;
+    static constexpr int DesignedHeight = 320;
+
     // The code of the row chosen last, without its first letter.
     QString SelectedCode;
 

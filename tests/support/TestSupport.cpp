@@ -2,9 +2,18 @@
 
 #include "app/Zolvin.h"
 #include "data/SqliteTools.h"
+#include "platform/Controls.h"
 #include "platform/Forms.h"
+#include "platform/FreeButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -179,6 +188,148 @@ void TypeText(const QString &text)
 void Tap(QWidget *widget, QPoint at)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+}
+
+namespace {
+
+QString shownText(const QWidget *control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (const auto *box = qobject_cast<const QComboBox *>(control))
+        return box->currentText();
+    if (const auto *memo = qobject_cast<const QPlainTextEdit *>(control))
+        return memo->toPlainText();
+    if (const auto *bar = dynamic_cast<const TStatusBar *>(control))
+        return bar->PanelText();
+    return {};
+}
+
+Qt::Alignment shownAlignment(const QWidget *control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->alignment();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->alignment();
+    return {};
+}
+
+int brightness(const QColor &color)
+{
+    return color.red() + color.green() + color.blue();
+}
+
+// Pixels darker than the background around them: the ink of a caption.
+int inkIn(const QImage &image, const QRect &area)
+{
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.valid(x, y) && brightness(image.pixelColor(x, y)) < 3 * 110)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+void CheckLook(QWidget *window, const QImage &shot, QWidget *control, const ControlLook &look)
+{
+    QVERIFY(control);
+    QCOMPARE(control->isVisible(), look.visible);
+    QCOMPARE(control->focusPolicy() != Qt::NoFocus && control->isEnabled(), look.takesFocus);
+    if (!look.visible)
+        return;
+
+    const QRect actual(control->mapTo(window, QPoint(0, 0)), control->size());
+    if (!look.sizedToText && !look.rect.isNull()) {
+        QCOMPARE(actual, look.rect);
+    } else if (look.sizedToText) {
+        QCOMPARE(actual.topLeft(), look.rect.topLeft());
+        const QSize text = control->fontMetrics().size(Qt::TextSingleLine, shownText(control));
+        QVERIFY2(actual.width() >= text.width() && actual.height() >= text.height(),
+                 qPrintable(QStringLiteral("%1 x %2 holds no %3 x %4 text")
+                                .arg(actual.width()).arg(actual.height()).arg(text.width()).arg(text.height())));
+    }
+
+    if (look.background.isValid()) {
+        const QPoint at = actual.topLeft() + look.sample;
+        const QColor seen = shot.pixelColor(at);
+        QVERIFY2(Near(seen, look.background, 2),
+                 QByteArray("background at ") + QByteArray::number(at.x()) + ',' + QByteArray::number(at.y())
+                     + " is " + Describe(seen) + ", expected " + Describe(look.background));
+    }
+    if (look.bold >= 0)
+        QCOMPARE(control->font().bold(), bool(look.bold));
+    if (look.pixelHeight != 0) {
+        const int expected = look.pixelHeight > 0 ? look.pixelHeight : QFontInfo(QApplication::font()).pixelSize();
+        QCOMPARE(QFontInfo(control->font()).pixelSize(), expected);
+    }
+    if (!look.text.isNull())
+        QCOMPARE(shownText(control), look.text);
+    if (look.alignment)
+        QCOMPARE(shownAlignment(control), look.alignment);
+    if (look.wordWrap >= 0) {
+        const auto *label = qobject_cast<const QLabel *>(control);
+        QVERIFY(label);
+        QCOMPARE(label->wordWrap(), bool(look.wordWrap));
+    }
+
+    if (auto *button = dynamic_cast<TFreeButton *>(control)) {
+        if (look.face.isValid())
+            QCOMPARE(button->CustomColor(), look.face);
+        if (look.back.isValid())
+            QCOMPARE(button->BackColor(), look.back);
+        // Where the face is its preset itself: the middle of its left edge.
+        const int middle = actual.top() + (look.shadow == 1 ? (actual.height() - 3) / 2 : actual.height() / 2);
+        const QColor face = shot.pixelColor(actual.left() + 5, middle);
+        QVERIFY2(Near(face, button->CustomColor(), 16), "face " + Describe(face));
+        // Around the face, the back colour.
+        QVERIFY2(Near(shot.pixelColor(actual.topLeft()), button->BackColor(), 2), "corner");
+        if (look.shadow >= 0) {
+            QCOMPARE(button->DrawDropShadow(), bool(look.shadow));
+            // Right of the face's middle: a shadow darker than the back
+            // colour, or the face itself.
+            const QColor right = shot.pixelColor(actual.right() - 2, middle);
+            const bool shadowed = brightness(right) < brightness(button->BackColor()) - 30
+                                  && !Near(right, button->CustomColor(), 20);
+            QVERIFY2(shadowed == bool(look.shadow), "right of the face " + Describe(right));
+        }
+        if (look.light >= 0) {
+            QCOMPARE(button->DrawLight(), bool(look.light));
+            // The light brightens the top of the face well beyond its own
+            // shading (the preset lightened by half).
+            const QColor top = shot.pixelColor(actual.left() + 5, actual.top() + 5);
+            const bool lit = brightness(top) > brightness(button->CustomColor().lighter(150)) + 60;
+            QVERIFY2(lit == bool(look.light), "top of the face " + Describe(top));
+        }
+    }
+}
+
+bool DrawnBold(QWidget *menuBar, const QImage &shot, const QRect &item, const QString &caption)
+{
+    const QRect onShot(menuBar->mapTo(menuBar->window(), item.topLeft()), item.size());
+    const int ink = inkIn(shot, onShot);
+    const auto drawn = [&](bool bold) {
+        QImage image(item.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font = menuBar->font();
+        font.setBold(bold);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, caption);
+        painter.end();
+        return inkIn(image, image.rect());
+    };
+    const int regular = drawn(false);
+    const int bold = drawn(true);
+    return std::abs(ink - bold) < std::abs(ink - regular);
 }
 
 bool Near(const QColor &actual, const QColor &expected, int tolerance)

@@ -4,6 +4,9 @@
 #include "platform/Dialogs.h"
 
 #include <QColor>
+#include <QImage>
+#include <QMetaType>
+#include <QRect>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -99,6 +102,42 @@ void TypeText(const QString &text);
 // Taps a widget (at its centre unless a point is given) the way a stylus
 // press and release arrive.
 void Tap(QWidget *widget, QPoint at = QPoint());
+
+// One row of a window's layout table: what a control looks like on screen.
+// Fields left at their defaults are not checked.
+struct ControlLook
+{
+    // In the window's coordinates (the menu bar included). A control that
+    // sizes itself to its text (a departure from the designed size, said in
+    // the row) has only its place checked, and that its text fits. A null
+    // rect is not checked.
+    QRect rect;
+    bool sizedToText = false;
+    QColor background; // read from the rendered window at `sample`
+    QPoint sample;     // in the control's coordinates
+    int bold = -1;     // 1 bold, 0 regular
+    int pixelHeight = 0; // the font's; -1: the default font's
+    QString text;      // caption or text; a null string is not checked
+    Qt::Alignment alignment = {};
+    int wordWrap = -1;
+    bool visible = true;
+    bool takesFocus = false;
+    // TFreeButton only: face preset, colour around the face, and whether
+    // the rendered face shows a drop shadow and a light effect.
+    QColor face;
+    QColor back;
+    int shadow = -1;
+    int light = -1;
+};
+Q_DECLARE_METATYPE(ControlLook)
+
+// Checks a control against its row, on the window as rendered (`shot` is
+// the window's grab()). Fails the running test through QtTest.
+void CheckLook(QWidget *window, const QImage &shot, QWidget *control, const ControlLook &look);
+
+// Whether a menu bar item's caption is drawn in bold on screen: its ink is
+// compared with the same caption drawn regular and bold.
+bool DrawnBold(QWidget *menuBar, const QImage &shot, const QRect &item, const QString &caption);
 
 // Whether two colours agree within `tolerance` on each channel, and a
 // colour as "r,g,b" for failure messages.

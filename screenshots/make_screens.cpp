@@ -1,0 +1,108 @@
+// Renders every window of the program, as a user meets it with the shipped
+// data, into PNG files for the README:
+//   make_screens OUTDIR SIZE
+// writes OUTDIR/SIZE-main.png, -detail, -description, -search and -about.
+// It lives beside the shipped e.db3, as the program does, and runs on any
+// screen Qt gives it (scripts/screens.sh picks the handheld's two).
+
+#include "app/Zolvin.h"
+#include "platform/Actions.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
+#include "ui/Unit6.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString g_folder;
+QString g_size;
+bool g_failed = false;
+
+void save(TForm *form, const char *name)
+{
+    QApplication::processEvents();
+    const QString path = QDir(g_folder).filePath(g_size + QLatin1Char('-') + QLatin1String(name) + ".png");
+    if (!form->grab().save(path)) {
+        std::fprintf(stderr, "make_screens: cannot write %s\n", qPrintable(path));
+        g_failed = true;
+    }
+}
+
+// Runs `then` once `form` is up as a modal window.
+void whenShown(TForm *form, std::function<void()> then)
+{
+    auto *timer = new QTimer(form);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, form, [form, timer, then = std::move(then)] {
+        if (!form->IsShownModally() || QApplication::activeWindow() != form)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        then();
+    });
+    timer->start();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication qtApplication(argc, argv);
+    if (argc != 3) {
+        std::fputs("usage: make_screens OUTDIR SIZE\n", stderr);
+        return 2;
+    }
+    g_folder = QString::fromLocal8Bit(argv[1]);
+    g_size = QString::fromLocal8Bit(argv[2]);
+    // A message box here would mean the shipped data were not found.
+    SetMessageBoxAnswerer([](const TMessageBoxRequest &request) {
+        std::fprintf(stderr, "make_screens: %s\n", qPrintable(request.Text));
+        g_failed = true;
+        return mrOK;
+    });
+
+    TApplication application;
+    CreateZolvinForms(application);
+    frmMain->Show();
+
+    // A code typed on the keypad, then its detail and description.
+    for (const int digit : {3, 3, 0})
+        frmMain->aButton[size_t(digit)]->Execute();
+    save(frmMain, "main");
+    whenShown(frmData, [] {
+        save(frmData, "detail");
+        whenShown(frmMore, [] {
+            save(frmMore, "description");
+            frmMore->Close();
+        });
+        frmData->aMore->Execute();
+        frmData->Close();
+    });
+    frmMain->aOK->Execute();
+
+    whenShown(frmFind, [] {
+        frmFind->txtFind->setText(QStringLiteral("кисл"));
+        frmFind->aOK->Execute();
+        save(frmFind, "search");
+        frmFind->Close();
+    });
+    frmMain->aFind->Execute();
+
+    whenShown(frmAbout, [] {
+        save(frmAbout, "about");
+        frmAbout->Close();
+    });
+    frmMain->aAbout->Execute();
+    return g_failed ? 1 : 0;
+}

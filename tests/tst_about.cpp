@@ -340,15 +340,7 @@ void TestAbout::look_data()
     QTest::newRow("Panel3") << "Panel3" << lower;
     QTest::newRow("LazGradient1") << "LazGradient1" << lower;
 
-    const auto text = [](QPoint at, const QString &caption) {
-        ControlLook look;
-        look.rect = QRect(at, QSize());
-        look.sizedToText = true;
-        look.bold = 1;
-        look.pixelHeight = -1;
-        look.text = caption;
-        return look;
-    };
+    const auto text = BoldLabelSizedToText;
     QTest::newRow("Label2") << "Label2" << text({8, 164}, "Версия программы: ");
     QTest::newRow("Label3") << "Label3" << text({8, 196}, "Версия базы: ");
     QTest::newRow("Label4") << "Label4" << text({8, 228}, "Сайт: ");

@@ -84,8 +84,7 @@ private:
     // while it is up, and closes it if `inside` did not.
     void withDetailWindow(const QString &code, const std::function<void()> &inside);
 
-    std::unique_ptr<MessageBoxRecorder> m_boxes;
-    std::unique_ptr<ProgramSession> m_session;
+    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
 void TestInput::initTestCase()
@@ -106,17 +105,14 @@ void TestInput::initTestCase()
 
 void TestInput::init()
 {
-    m_boxes = std::make_unique<MessageBoxRecorder>();
-    m_session = std::make_unique<ProgramSession>();
-    frmMain->Show();
+    m_program = std::make_unique<ProgramOnScreen>();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
 }
 
 void TestInput::cleanup()
 {
-    QVERIFY2(m_boxes->Requests().empty(), qPrintable(m_boxes->Texts().join(" | ")));
-    m_session.reset();
-    m_boxes.reset();
+    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
+    m_program.reset();
 }
 
 void TestInput::cleanupTestCase()

@@ -41,18 +41,6 @@ QRect byScreen(const QRect &portrait, const QRect &wide)
     return landscape() ? wide : portrait;
 }
 
-ControlLook sizedToText(QPoint at, const QString &caption)
-{
-    ControlLook look;
-    look.rect = QRect(at, QSize());
-    look.sizedToText = true;
-    look.bold = 1;
-    look.pixelHeight = -1;
-    look.text = caption;
-    look.alignment = Qt::AlignLeft | Qt::AlignTop;
-    return look;
-}
-
 ControlLook freeButton(const QRect &rect, const QString &caption, bool shadow, bool light)
 {
     ControlLook look;
@@ -103,8 +91,7 @@ private:
     // ("menu: OK"), on the window as rendered.
     void checkRow(TForm *form, const std::map<QString, QWidget *> &controls);
 
-    std::unique_ptr<MessageBoxRecorder> m_boxes;
-    std::unique_ptr<ProgramSession> m_session;
+    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
 void TestLook::initTestCase()
@@ -120,17 +107,14 @@ void TestLook::initTestCase()
 
 void TestLook::init()
 {
-    m_boxes = std::make_unique<MessageBoxRecorder>();
-    m_session = std::make_unique<ProgramSession>();
-    frmMain->Show();
+    m_program = std::make_unique<ProgramOnScreen>();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
 }
 
 void TestLook::cleanup()
 {
-    QVERIFY2(m_boxes->Requests().empty(), qPrintable(m_boxes->Texts().join(" | ")));
-    m_session.reset();
-    m_boxes.reset();
+    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
+    m_program.reset();
 }
 
 void TestLook::cleanupTestCase()
@@ -241,10 +225,10 @@ void TestLook::detailWindow_data()
 
     // The labels size themselves to their text: the designed widths came
     // from a narrower font and would cut "Название:" and "Комментарии:".
-    QTest::newRow("Label1") << "Label1" << sizedToText({8, 28}, "Код:");
-    QTest::newRow("Label3") << "Label3" << sizedToText({96, 28}, "Статус:");
-    QTest::newRow("Label2") << "Label2" << sizedToText({8, 52}, "Название: ");
-    QTest::newRow("Label4") << "Label4" << sizedToText({8, 124}, "Комментарии:");
+    QTest::newRow("Label1") << "Label1" << BoldLabelSizedToText({8, 28}, "Код:");
+    QTest::newRow("Label3") << "Label3" << BoldLabelSizedToText({96, 28}, "Статус:");
+    QTest::newRow("Label2") << "Label2" << BoldLabelSizedToText({8, 52}, "Название: ");
+    QTest::newRow("Label4") << "Label4" << BoldLabelSizedToText({8, 124}, "Комментарии:");
 
     ControlLook code;
     code.rect = QRect(48, 28, 39, 16);

@@ -47,8 +47,7 @@ private slots:
     void exitClosesTheMainWindow();
 
 private:
-    std::unique_ptr<MessageBoxRecorder> m_boxes;
-    std::unique_ptr<ProgramSession> m_session;
+    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
 static const QString LongComment = QString("Очень длинный комментарий. ").repeated(4000);
@@ -68,17 +67,14 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    m_boxes = std::make_unique<MessageBoxRecorder>();
-    m_session = std::make_unique<ProgramSession>();
-    frmMain->Show();
+    m_program = std::make_unique<ProgramOnScreen>();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
 }
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY2(m_boxes->Requests().empty(), qPrintable(m_boxes->Texts().join(" | ")));
-    m_session.reset();
-    m_boxes.reset();
+    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
+    m_program.reset();
 }
 
 void TestMainWindow::cleanupTestCase()

@@ -57,8 +57,7 @@ private:
     void runSearch(const QString &text, int statusIndex = 0);
     QStringList codes() const;
 
-    std::unique_ptr<MessageBoxRecorder> m_boxes;
-    std::unique_ptr<ProgramSession> m_session;
+    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
 static const QString LongName =
@@ -84,16 +83,13 @@ void TestSearch::initTestCase()
 
 void TestSearch::init()
 {
-    m_boxes = std::make_unique<MessageBoxRecorder>();
-    m_session = std::make_unique<ProgramSession>();
-    frmMain->Show();
+    m_program = std::make_unique<ProgramOnScreen>();
 }
 
 void TestSearch::cleanup()
 {
-    QVERIFY2(m_boxes->Requests().empty(), qPrintable(m_boxes->Texts().join(" | ")));
-    m_session.reset();
-    m_boxes.reset();
+    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
+    m_program.reset();
 }
 
 void TestSearch::cleanupTestCase()
@@ -338,9 +334,9 @@ void TestSearch::aFailedSearchKeepsThePreviousResult()
         QVERIFY(!frmFind->Sqlite3Dataset1->Active());
         frmFind->Close();
     });
-    QCOMPARE(m_boxes->Texts().size(), 1);
-    QCOMPARE(m_boxes->Texts().front(), ErrorBoxText("Sqlite3Dataset1 : SQLITE_ERROR - no such table: etable"));
-    m_boxes->Clear();
+    QCOMPARE(m_program->Boxes().Texts().size(), 1);
+    QCOMPARE(m_program->Boxes().Texts().front(), ErrorBoxText("Sqlite3Dataset1 : SQLITE_ERROR - no such table: etable"));
+    m_program->Boxes().Clear();
 }
 
 void TestSearch::tapHandsTheCodeBack_data()

@@ -84,8 +84,7 @@ private slots:
     void programFindsItsDatabaseBesideAnOddName();
 
 private:
-    std::unique_ptr<MessageBoxRecorder> m_boxes;
-    std::unique_ptr<ProgramSession> m_session;
+    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
 void TestX11::initTestCase()
@@ -97,17 +96,14 @@ void TestX11::initTestCase()
 
 void TestX11::init()
 {
-    m_boxes = std::make_unique<MessageBoxRecorder>();
-    m_session = std::make_unique<ProgramSession>();
-    frmMain->Show();
+    m_program = std::make_unique<ProgramOnScreen>();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
 }
 
 void TestX11::cleanup()
 {
-    QVERIFY2(m_boxes->Requests().empty(), qPrintable(m_boxes->Texts().join(" | ")));
-    m_session.reset();
-    m_boxes.reset();
+    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
+    m_program.reset();
     run("setxkbmap", {"-layout", "us"});
 }
 
@@ -145,8 +141,9 @@ void TestX11::titlesAsTheWindowSystemGetsThem()
 
 void TestX11::errorBoxTitle()
 {
-    // The real box, answered with OK as a user would.
-    m_boxes.reset();
+    // The real box, answered with OK as a user would: no program, so that
+    // nothing answers in the user's place.
+    m_program.reset();
     QString title;
     QTimer::singleShot(0, [&title] {
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()), 5000);
@@ -156,7 +153,7 @@ void TestX11::errorBoxTitle()
         box->button(QMessageBox::Ok)->click();
     });
     Guarded([] { throw std::runtime_error("Sqlite3Dataset1 : Filename not set"); });
-    m_boxes = std::make_unique<MessageBoxRecorder>();
+    m_program = std::make_unique<ProgramOnScreen>();
     QCOMPARE(title, QString("Zolvin"));
 }
 

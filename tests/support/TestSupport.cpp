@@ -5,6 +5,7 @@
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 #include "platform/FreeButton.h"
+#include "ui/Unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -105,6 +106,11 @@ ProgramSession::ProgramSession()
 ProgramSession::~ProgramSession()
 {
     m_application.DestroyForms();
+}
+
+ProgramOnScreen::ProgramOnScreen()
+{
+    frmMain->Show();
 }
 
 void WhenModal(TForm *form, std::function<void()> action)
@@ -237,6 +243,18 @@ int inkIn(const QImage &image, const QRect &area)
 }
 
 } // namespace
+
+ControlLook BoldLabelSizedToText(QPoint at, const QString &caption)
+{
+    ControlLook look;
+    look.rect = QRect(at, QSize());
+    look.sizedToText = true;
+    look.bold = 1;
+    look.pixelHeight = -1;
+    look.text = caption;
+    look.alignment = Qt::AlignLeft | Qt::AlignTop;
+    return look;
+}
 
 void CheckLook(QWidget *window, const QImage &shot, QWidget *control, const ControlLook &look)
 {

@@ -57,6 +57,20 @@ private:
     TApplication m_application;
 };
 
+// The program as a user starts it: every window created and the main
+// window shown, with its message boxes answered and kept for the test.
+class ProgramOnScreen
+{
+public:
+    ProgramOnScreen();
+
+    MessageBoxRecorder &Boxes() { return m_boxes; }
+
+private:
+    MessageBoxRecorder m_boxes;
+    ProgramSession m_session;
+};
+
 // Runs `action` once `form` is on screen as a modal window; tests use it to
 // drive the modal windows that the code under test opens. The window is
 // closed afterwards if the action left it open.
@@ -130,6 +144,10 @@ struct ControlLook
     int light = -1;
 };
 Q_DECLARE_METATYPE(ControlLook)
+
+// A bold label in the default font at `at`, top-left aligned, that sizes
+// itself to its caption.
+ControlLook BoldLabelSizedToText(QPoint at, const QString &caption);
 
 // Checks a control against its row, on the window as rendered (`shot` is
 // the window's grab()). Fails the running test through QtTest.

@@ -1,11 +1,56 @@
 #include "data/Sqlite3Dataset.h"
 
 #include "data/DBCtrls.h"
+#include "data/ReadOnlyAccess.h"
 #include "data/SqliteUpper.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+
+namespace {
+
+TDatasetLimits &currentLimits()
+{
+    static TDatasetLimits limits = DefaultDatasetLimits;
+    return limits;
+}
+
+// The engine calls back after this many of its instructions: often enough
+// to stop within a few milliseconds of the deadline, rarely enough that
+// reading the clock costs nothing measurable.
+constexpr int ProgressInterval = 1000;
+
+// The engine's own words for a journal left by an interrupted writer are
+// "attempt to write a readonly database", which reads as if Zolvin had
+// tried to write. What the user can do about it is the message.
+QString hotJournalMessage(sqlite3 *db)
+{
+    const QString file = QFileInfo(QString::fromUtf8(sqlite3_db_filename(db, "main"))).fileName();
+    return QStringLiteral("База данных записана не до конца: другая программа прервалась, когда меняла её, "
+                          "и оставила файл %1. Откройте базу этой программой, чтобы она закончила запись, "
+                          "или замените %2 целым файлом (SQLITE_READONLY_ROLLBACK)")
+        .arg(file + QStringLiteral("-journal"), file);
+}
+
+QString failureMessage(int code, sqlite3 *db)
+{
+    if (db && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK)
+        return hotJournalMessage(db);
+    return EngineFailureMessage(code, db);
+}
+
+} // namespace
+
+TDatasetLimits DatasetLimits()
+{
+    return currentLimits();
+}
+
+void SetDatasetLimits(const TDatasetLimits &limits)
+{
+    currentLimits() = limits;
+}
 
 EDatabaseError::EDatabaseError(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -31,7 +76,12 @@ void TSqlite3Dataset::fail(const QString &message) const
 
 void TSqlite3Dataset::failWithEngine(int code) const
 {
-    fail(EngineFailureMessage(code, m_connection.get()));
+    fail(failureMessage(code, m_connection.get()));
+}
+
+int TSqlite3Dataset::progress(void *deadline) noexcept
+{
+    return std::chrono::steady_clock::now() >= *static_cast<const std::chrono::steady_clock::time_point *>(deadline);
 }
 
 void TSqlite3Dataset::SetFileName(const QString &fileName)
@@ -61,12 +111,19 @@ void TSqlite3Dataset::connect()
     if (m_fileName.isEmpty())
         fail(QStringLiteral("Filename not set"));
 
+    const TReadOnlyAccess access = ReadOnlyAccess(m_fileName);
+    if (access.Uri.isEmpty())
+        fail(access.Refusal);
     sqlite3 *handle = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(m_fileName).constData(), &handle,
-                                       SQLITE_OPEN_READONLY, nullptr);
+    const int opened = sqlite3_open_v2(access.Uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                       nullptr);
     SqliteConnection connection(handle);
     if (opened != SQLITE_OK)
-        fail(EngineFailureMessage(opened, connection.get()));
+        fail(failureMessage(opened, connection.get()));
+    // Reading the schema runs statements of the engine's own, so the
+    // watchdog guards it too.
+    sqlite3_progress_handler(connection.get(), ProgressInterval, &TSqlite3Dataset::progress, &m_deadline);
+    sqlite3_busy_timeout(connection.get(), int(DatasetLimits().BusyTimeout.count()));
 
     // The engine opens a file lazily; a statement that reads the schema is
     // what tells whether this is a database at all.
@@ -75,7 +132,7 @@ void TSqlite3Dataset::connect()
                                             &check, nullptr);
     SqliteStatement checkOwner(check);
     if (prepared != SQLITE_OK)
-        fail(EngineFailureMessage(prepared, connection.get()));
+        fail(failureMessage(prepared, connection.get()));
 
     // The engine's own upper() folds ASCII only; the search compares
     // Russian names in one case, so every connection gets a full one.
@@ -95,6 +152,7 @@ void TSqlite3Dataset::open()
             fail(QStringLiteral("Tablename not set"));
         statementText = QStringLiteral("Select * from ") + m_tableName + QLatin1Char(';');
     }
+    m_deadline = std::chrono::steady_clock::now() + DatasetLimits().StatementBudget;
     if (!m_connection)
         connect();
 

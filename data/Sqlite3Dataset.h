@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -20,10 +21,30 @@ public:
     explicit EDatabaseError(const QString &message);
 };
 
+// How long the engine may keep the program waiting. A statement that does
+// not end (an endless recursive view in a damaged file, say) is interrupted
+// once an open has run for StatementBudget, and fails the open like any
+// other failure of the engine; a lock that another program holds on the
+// file (an updater, a backup) is waited for up to BusyTimeout.
+struct TDatasetLimits
+{
+    std::chrono::milliseconds StatementBudget;
+    std::chrono::milliseconds BusyTimeout;
+};
+// A search over 100,000 entries takes about a quarter of a second on a
+// desktop machine, the real list of about 500 entries a few milliseconds:
+// five seconds leaves a slow handheld a wide margin.
+inline constexpr TDatasetLimits DefaultDatasetLimits{std::chrono::seconds(5), std::chrono::seconds(2)};
+
+// The limits that every open from now on runs under. The program keeps the
+// defaults; tests shorten them to reach a limit in a fraction of a second.
+TDatasetLimits DatasetLimits();
+void SetDatasetLimits(const TDatasetLimits &limits);
+
 // Runs one SELECT statement with text parameters against the database file
 // and holds the whole result as text, with a current row. The connection is
-// read-only: the program never writes to its file, never creates it and
-// never takes a write lock on it.
+// read-only: the program never writes to its file, never creates it or any
+// file beside it, and never takes a write lock on it.
 class TSqlite3Dataset : public QObject
 {
 public:
@@ -68,6 +89,7 @@ private:
     void refreshViews();
     [[noreturn]] void fail(const QString &message) const;
     [[noreturn]] void failWithEngine(int code) const;
+    static int progress(void *deadline) noexcept;
 
     QString m_fileName;
     QString m_sql;
@@ -75,6 +97,9 @@ private:
     QString m_tableName;
 
     SqliteConnection m_connection;
+    // When the running open is interrupted; the engine's progress handler
+    // reads it.
+    std::chrono::steady_clock::time_point m_deadline;
     bool m_active = false;
     QStringList m_fieldNames;
     mutable std::vector<std::pair<QString, int>> m_resolvedNames;

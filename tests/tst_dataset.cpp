@@ -6,10 +6,18 @@
 #include "data/DBCtrls.h"
 #include "data/Sqlite3Dataset.h"
 
+#include "data/SqliteTools.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
 
 // The message of the dataset error that `step` raises, or "<no error>".
 static QString failureOf(const std::function<void()> &step)
@@ -30,8 +38,8 @@ private slots:
     void init();
 
     void opensAndReadsRowByRow();
-    void fieldNamesIgnoreCaseOfLatinLetters_data();
-    void fieldNamesIgnoreCaseOfLatinLetters();
+    void columnLookup_data();
+    void columnLookup();
     void nullAndEmptyReadAsEmptyText();
     void emptyResultHasNoRowsButKnowsItsColumns();
     void openWhileOpenAndCloseWhileClosedDoNothing();
@@ -48,6 +56,15 @@ private slots:
     void statementFailureKeepsTheConnection();
     void aFailureWhileReadingRowsFailsTheOpen();
     void missingFileIsNeverCreated();
+    void changingTheFileNameClosesTheConnection();
+    void theSameFileNameWhileOpenChangesNothing();
+
+    void aStatementThatNeverEndsIsInterrupted_data();
+    void aStatementThatNeverEndsIsInterrupted();
+    void anotherProgramsLockIsWaitedFor_data();
+    void anotherProgramsLockIsWaitedFor();
+    void nothingBesideTheDatabaseIsWritten_data();
+    void nothingBesideTheDatabaseIsWritten();
 
     void viewsFollowTheDataset();
     void aViewNamingAMissingColumnFailsTheOpen();
@@ -98,27 +115,37 @@ void TestDataset::opensAndReadsRowByRow()
     QVERIFY(dataset.HasConnection());
 }
 
-void TestDataset::fieldNamesIgnoreCaseOfLatinLetters_data()
+void TestDataset::columnLookup_data()
 {
+    QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("found");
-    QTest::newRow("same") << "code" << true;
-    QTest::newRow("upper") << "CODE" << true;
-    QTest::newRow("mixed") << "Code" << true;
-    QTest::newRow("other column") << "codes" << false;
-    QTest::newRow("empty") << "" << false;
+    QTest::addColumn<QString>("found"); // "<missing>" when the lookup fails
+    const QString all = "select * from etable";
+    QTest::newRow("same") << all << "code" << "E100";
+    QTest::newRow("upper") << all << "CODE" << "E100";
+    QTest::newRow("mixed") << all << "Code" << "E100";
+    QTest::newRow("other column") << all << "codes" << "<missing>";
+    QTest::newRow("empty") << all << "" << "<missing>";
+    // The engine folds only A to Z in names, and so does the lookup.
+    const QString cyrillic = "select code as \"Код\" from etable";
+    QTest::newRow("cyrillic as written") << cyrillic << "Код" << "E100";
+    QTest::newRow("cyrillic in upper case") << cyrillic << "КОД" << "<missing>";
+    const QString twice = "select title as code, code as CODE from etable";
+    QTest::newRow("first of two equal names") << twice << "code" << "Куркумин";
+    QTest::newRow("first of two, other case") << twice << "CODE" << "Куркумин";
 }
 
-void TestDataset::fieldNamesIgnoreCaseOfLatinLetters()
+void TestDataset::columnLookup()
 {
+    QFETCH(QString, sql);
     QFETCH(QString, name);
-    QFETCH(bool, found);
+    QFETCH(QString, found);
     TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
     dataset.SetFileName(fixture());
-    dataset.SetSQL("select * from etable");
+    dataset.SetSQL(sql);
     dataset.Open();
-    if (found) {
-        QCOMPARE(dataset.FieldText(name), QString("E100"));
+    if (found != "<missing>") {
+        QCOMPARE(dataset.FieldText(name), found);
     } else {
         QCOMPARE(failureOf([&] { dataset.FieldText(name); }),
                  QString("Sqlite3Dataset1 : Field not found : \"%1\"").arg(name));
@@ -312,17 +339,27 @@ void TestDataset::statementFailureKeepsTheConnection()
 
 void TestDataset::aFailureWhileReadingRowsFailsTheOpen()
 {
-    // Rows large enough to spill onto overflow pages, then the file cut
-    // short: the first rows still read, the later ones cannot.
-    const QString file = path("truncated.db3");
+    // Enough rows for many pages; then one page in the middle of the table
+    // spoilt in place. The schema and the rows before it read as usual.
+    const QString file = path("spoilt.db3");
     std::vector<FixtureEntry> entries;
-    for (int i = 0; i < 200; ++i)
-        entries.push_back({QString("E%1").arg(i), QString("title %1").arg(i), "", QString(3000, QChar('x')), ""});
+    for (int i = 0; i < 400; ++i)
+        entries.push_back({QString("E%1").arg(i), QString("title %1").arg(i, 4, 10, QChar('0')), "", "", ""});
     WriteReferenceDatabase(file, entries);
-    QFile cut(file);
-    QVERIFY(cut.open(QIODevice::ReadWrite));
-    QVERIFY(cut.resize(cut.size() / 2));
-    cut.close();
+    QFile spoilt(file);
+    QVERIFY(spoilt.open(QIODevice::ReadWrite));
+    const QByteArray bytes = spoilt.readAll();
+    const qint64 size = bytes.size();
+    const qint64 middle = bytes.indexOf("title 0200");
+    QVERIFY(middle > 0);
+    const qint64 pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    const qint64 page = middle / pageSize * pageSize;
+    QVERIFY(page > pageSize); // not the schema's page
+    // A page kind byte that no table page has.
+    QVERIFY(spoilt.seek(page));
+    QVERIFY(spoilt.putChar(char(0x7f)));
+    spoilt.close();
+    QCOMPARE(QFileInfo(file).size(), size);
 
     TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
     dataset.SetFileName(file);
@@ -332,6 +369,11 @@ void TestDataset::aFailureWhileReadingRowsFailsTheOpen()
     QVERIFY2(failure.startsWith("Sqlite3Dataset1 : SQLITE_CORRUPT - "), qPrintable(failure));
     QVERIFY(!dataset.Active());
     QVERIFY(dataset.EndOfRows());
+    // The file is a database; only this statement failed.
+    QVERIFY(dataset.HasConnection());
+    dataset.SetSQL("select code from etable where rowid = 1");
+    dataset.Open();
+    QCOMPARE(dataset.FieldText("code"), QString("E0"));
 }
 
 void TestDataset::missingFileIsNeverCreated()
@@ -344,6 +386,256 @@ void TestDataset::missingFileIsNeverCreated()
     for (int attempt = 0; attempt < 2; ++attempt)
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, dataset.Open());
     QVERIFY(QDir(path("absent")).isEmpty());
+}
+
+void TestDataset::changingTheFileNameClosesTheConnection()
+{
+    const QString first = fixture();
+    const QString second = path("second.db3");
+    WriteReferenceDatabase(second, {{"E200", "Сорбиновая кислота", "", "", ""}});
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(first);
+    dataset.SetSQL("select code from etable");
+    dataset.Open();
+    dataset.Close();
+    QVERIFY(dataset.HasConnection());
+
+    dataset.SetFileName(second);
+    QVERIFY(!dataset.HasConnection());
+    dataset.Open();
+    QCOMPARE(dataset.FieldText("code"), QString("E200"));
+}
+
+void TestDataset::theSameFileNameWhileOpenChangesNothing()
+{
+    const QString file = fixture();
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select code from etable");
+    dataset.Open();
+    dataset.NextRow();
+    dataset.SetFileName(file);
+    QVERIFY(dataset.Active());
+    QVERIFY(dataset.HasConnection());
+    QCOMPARE(dataset.FieldText("code"), QString("E101"));
+}
+
+void TestDataset::aStatementThatNeverEndsIsInterrupted_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("status list, no row ever comes") << "select distinct status from etable";
+    QTest::newRow("lookup of a code") << "select * from etable where code = 'E0'";
+    QTest::newRow("every row, rows keep coming") << "select * from etable";
+}
+
+void TestDataset::aStatementThatNeverEndsIsInterrupted()
+{
+    QFETCH(QString, sql);
+    const QString file = path("endless.db3");
+    WriteDatabase(file, "CREATE TABLE version (version TEXT); INSERT INTO version VALUES ('1');"
+                        "CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)"
+                        " SELECT 'E' || x AS code, 'title' AS title, 'status' AS status,"
+                        " '' AS comments, '' AS descr FROM r;");
+    const ScopedDatasetLimits limits({std::chrono::milliseconds(150), DefaultDatasetLimits.BusyTimeout});
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL(sql);
+    QCOMPARE(failureOf([&] { dataset.Open(); }), QString("Sqlite3Dataset1 : SQLITE_INTERRUPT - interrupted"));
+    QVERIFY(!dataset.Active());
+    QVERIFY(dataset.EndOfRows());
+    // Each open has a budget of its own: the next one, a finite one over
+    // the same view, runs to its end.
+    QVERIFY(dataset.HasConnection());
+    dataset.SetSQL("select count(*) as n from (select code from etable limit 10000)");
+    dataset.Open();
+    QCOMPARE(dataset.FieldText("n"), QString("10000"));
+}
+
+void TestDataset::anotherProgramsLockIsWaitedFor_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<QString>("failure"); // empty: the open reads the rows
+    QTest::newRow("released within the wait") << 150 << "";
+    QTest::newRow("held past the wait") << -1 << "Sqlite3Dataset1 : SQLITE_BUSY - database is locked";
+}
+
+void TestDataset::anotherProgramsLockIsWaitedFor()
+{
+    QFETCH(int, holdMs);
+    QFETCH(QString, failure);
+    const std::chrono::milliseconds wait(600);
+    const ScopedDatasetLimits limits({DefaultDatasetLimits.StatementBudget, wait});
+    const QString file = fixture();
+
+    // Another writer, on a thread of its own, holds the file's exclusive
+    // lock for holdMs, or until the open has returned (-1).
+    std::promise<void> locked;
+    std::promise<void> openReturned;
+    std::thread writer([&, released = openReturned.get_future()] {
+        const SqliteConnection db = OpenForWriting(file);
+        ExecuteSql(db.get(), "BEGIN EXCLUSIVE");
+        locked.set_value();
+        if (holdMs >= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        else
+            released.wait();
+        ExecuteSql(db.get(), "COMMIT");
+    });
+    locked.get_future().wait();
+
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select code from etable");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QString result = failureOf([&] { dataset.Open(); });
+    const qint64 waited = elapsed.elapsed();
+    openReturned.set_value();
+    writer.join();
+
+    if (failure.isEmpty()) {
+        QCOMPARE(result, QString("<no error>"));
+        QCOMPARE(dataset.FieldText("code"), QString("E100"));
+    } else {
+        QCOMPARE(result, failure);
+        QVERIFY2(waited >= wait.count() * 9 / 10, qPrintable(QString("gave up after %1 ms").arg(waited)));
+    }
+}
+
+namespace {
+
+// Copies the database and whichever of its -wal, -shm and -journal files
+// exist into `folder` as e.db3: what a writer that stops dead at this moment
+// leaves behind.
+void copyAsLeft(const QString &database, const QString &folder)
+{
+    for (const QString suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (QFileInfo::exists(database + suffix) && !QFile::copy(database + suffix, folder + "/e.db3" + suffix))
+            throw std::runtime_error("cannot copy " + (database + suffix).toStdString());
+    }
+}
+
+const char ReferenceTables[] = "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT, descr TEXT);"
+                               "CREATE TABLE version (version TEXT);";
+
+// Puts a database in one of the states another program can leave it in.
+void leaveDatabase(const QString &state, const QString &work, const QString &folder)
+{
+    const QString source = work + "/source.db3";
+    for (const QString suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(source + suffix);
+    const QString target = folder + "/e.db3";
+    if (state == "rollback journal") {
+        WriteReferenceDatabase(target, {{"E100", "", "", "", ""}, {"E101", "", "", "", ""}});
+    } else if (state.startsWith("wal")) {
+        const SqliteConnection db = OpenForWriting(source);
+        ExecuteSql(db.get(), "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
+        ExecuteSql(db.get(), ReferenceTables);
+        ExecuteSql(db.get(), "INSERT INTO etable (code) VALUES ('E100'); PRAGMA wal_checkpoint(TRUNCATE);");
+        // Only the -wal holds this row.
+        ExecuteSql(db.get(), "INSERT INTO etable (code) VALUES ('E101');");
+        if (state == "wal, written and closed") {
+            ExecuteSql(db.get(), "PRAGMA wal_checkpoint(TRUNCATE);");
+            QFile::copy(source, target);
+        } else if (state == "wal, what an older reader left") {
+            ExecuteSql(db.get(), "PRAGMA wal_checkpoint(TRUNCATE);");
+            QFile::copy(source, target);
+            // The engine's plain read-only open of a WAL file leaves an
+            // empty -wal and a -shm behind.
+            sqlite3 *raw = nullptr;
+            sqlite3_open_v2(QFile::encodeName(target).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+            const SqliteConnection reader(raw);
+            ExecuteSql(reader.get(), "SELECT count(*) FROM etable");
+        } else {
+            copyAsLeft(source, folder);
+            if (state == "wal, writer stopped, no -shm")
+                QFile::remove(target + "-shm");
+            if (state == "wal beside an empty file")
+                QFile(target).resize(0);
+        }
+    } else if (state.startsWith("journal")) {
+        const SqliteConnection db = OpenForWriting(source);
+        ExecuteSql(db.get(), ReferenceTables);
+        ExecuteSql(db.get(), "WITH RECURSIVE r(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM r WHERE x < 199)"
+                             " INSERT INTO etable (code, comments) SELECT 'E' || x, printf('%.3000c', 'a') FROM r;");
+        // A change larger than the page cache: the writer saves its journal
+        // and starts writing into the file before it commits.
+        ExecuteSql(db.get(), "PRAGMA cache_size = 2; BEGIN;"
+                             " UPDATE etable SET comments = printf('%.3000c', 'b');");
+        copyAsLeft(source, folder);
+        if (state == "journal beside an empty file")
+            QFile(target).resize(0);
+    }
+}
+
+} // namespace
+
+void TestDataset::nothingBesideTheDatabaseIsWritten_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("read"); // the codes read, or the failure
+    QTest::addColumn<bool>("readOnlyFolder");
+    const QString noEtable = "Sqlite3Dataset1 : SQLITE_ERROR - no such table: etable";
+    const QList<std::pair<QString, QString>> states{
+        {"rollback journal", "E100 E101"},
+        {"wal, written and closed", "E100 E101"},
+        {"wal, what an older reader left", "E100 E101"},
+        {"wal, writer stopped", "E100 E101"},
+        {"wal, writer stopped, no -shm",
+         "Sqlite3Dataset1 : Часть базы данных осталась в файле e.db3-wal: программа, которая её меняла, "
+         "не закончила работу с ней. Закройте эту программу или замените e.db3 целым файлом"},
+        {"wal beside an empty file", noEtable},
+        {"journal, writer stopped",
+         "Sqlite3Dataset1 : База данных записана не до конца: другая программа прервалась, когда меняла её, "
+         "и оставила файл e.db3-journal. Откройте базу этой программой, чтобы она закончила запись, "
+         "или замените e.db3 целым файлом (SQLITE_READONLY_ROLLBACK)"},
+        {"journal beside an empty file", noEtable},
+    };
+    for (const auto &[state, read] : states) {
+        QTest::newRow(qPrintable(state)) << state << read << false;
+        QTest::newRow(qPrintable(state + ", read-only folder")) << state << read << true;
+    }
+}
+
+void TestDataset::nothingBesideTheDatabaseIsWritten()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, read);
+    QFETCH(bool, readOnlyFolder);
+    const QString folder = path(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    QVERIFY(QDir().mkpath(folder));
+    leaveDatabase(state, m_dir.path(), folder);
+    AgeFiles(folder);
+    const QMap<QString, FileState> before = FolderSnapshot(folder);
+
+    QString result;
+    {
+        std::optional<ReadOnlyFolder> guard;
+        if (readOnlyFolder) {
+            guard.emplace(folder);
+            if (!guard->Holds())
+                QSKIP("this folder cannot be made read-only here");
+        }
+        TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+        dataset.SetFileName(folder + "/e.db3");
+        dataset.SetSQL("select code from etable");
+        // Twice, on one connection, as the program reads.
+        for (int open = 0; open < 2; ++open) {
+            QStringList codes;
+            const QString failure = failureOf([&] {
+                dataset.Open();
+                for (; !dataset.EndOfRows(); dataset.NextRow())
+                    codes << dataset.FieldText("code");
+                dataset.Close();
+            });
+            result = failure == "<no error>" ? codes.join(' ') : failure;
+        }
+    }
+    QCOMPARE(result, read);
+    const QMap<QString, FileState> after = FolderSnapshot(folder);
+    QCOMPARE(after.keys(), before.keys());
+    for (const QString &name : before.keys())
+        QVERIFY2(after[name] == before[name], qPrintable(name + " changed"));
 }
 
 void TestDataset::viewsFollowTheDataset()

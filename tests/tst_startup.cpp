@@ -23,6 +23,7 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void databaseStates_data();
@@ -37,6 +38,13 @@ private slots:
     void withoutADisplayTheProgramSaysSoAndStops_data();
     void withoutADisplayTheProgramSaysSoAndStops();
 };
+
+void TestStartup::initTestCase()
+{
+    // A file whose statements never end is interrupted after a fraction of a
+    // second here, not after the program's seconds.
+    SetDatasetLimits({std::chrono::milliseconds(300), DefaultDatasetLimits.BusyTimeout});
+}
 
 void TestStartup::cleanup()
 {
@@ -61,6 +69,11 @@ void prepareDatabase(const QString &state)
             file.putChar(char((i * 7919 + 13) % 251));
     } else if (state == "no etable") {
         WriteDatabase(path, "CREATE TABLE version (version TEXT); INSERT INTO version VALUES ('1');");
+    } else if (state == "endless etable") {
+        WriteDatabase(path, "CREATE TABLE version (version TEXT); INSERT INTO version VALUES ('1');"
+                            "CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)"
+                            " SELECT 'E' || x AS code, '' AS title, '' AS status, '' AS comments, '' AS descr"
+                            " FROM r;");
     } else if (state == "no descr") {
         WriteDatabase(path, "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT);"
                             "INSERT INTO etable VALUES ('E100', 'Куркумин', '', '');");
@@ -106,6 +119,10 @@ void TestStartup::databaseStates_data()
     QTest::newRow("empty file") << "empty file" << QStringList{ErrorBoxText(noEtable)} << noEtable;
     QTest::newRow("no etable") << "no etable" << QStringList{ErrorBoxText(noEtable)} << noEtable;
     QTest::newRow("no descr") << "no descr" << QStringList() << "Sqlite3Dataset1 : Field not found : \"descr\"";
+    // The status list would step for ever before the main window is shown;
+    // it is interrupted, and the keypad works.
+    const QString interrupted = "Sqlite3Dataset1 : SQLITE_INTERRUPT - interrupted";
+    QTest::newRow("endless etable") << "endless etable" << QStringList{ErrorBoxText(interrupted)} << interrupted;
 }
 
 void TestStartup::databaseStates()
@@ -249,10 +266,13 @@ void TestStartup::errorBoxAnswers_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("output");
-    const QString tail = "Press OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
-    QTest::newRow("OK goes on") << "ok" << 3
-                                << QStringList{"box: first.\r\r" + tail, "box: second.\r\r" + tail, "went on"};
-    QTest::newRow("Cancel ends at once with 0") << "cancel" << 0 << QStringList{"box: first.\r\r" + tail};
+    const QString tail = "\\n\\nPress OK to ignore and risk data corruption.\\nPress Cancel to kill the program.";
+    const QStringList wentOn{"box: first." + tail, "box: second." + tail, "went on"};
+    const QStringList ended{"box: first." + tail};
+    QTest::newRow("OK goes on") << "ok" << 3 << wentOn;
+    QTest::newRow("Enter goes on") << "enter" << 3 << wentOn;
+    QTest::newRow("Cancel ends at once with 0") << "cancel" << 0 << ended;
+    QTest::newRow("Escape ends at once with 0") << "escape" << 0 << ended;
 }
 
 void TestStartup::errorBoxAnswers()

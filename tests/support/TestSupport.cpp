@@ -28,6 +28,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 MessageBoxRecorder::MessageBoxRecorder(TModalResult answer)
 {
     SetMessageBoxAnswerer([this, answer](const TMessageBoxRequest &request) {
@@ -361,4 +364,82 @@ QByteArray Describe(const QColor &color)
 {
     return QByteArray::number(color.red()) + ',' + QByteArray::number(color.green()) + ','
            + QByteArray::number(color.blue());
+}
+
+ScopedDatasetLimits::ScopedDatasetLimits(const TDatasetLimits &limits)
+    : m_previous(DatasetLimits())
+{
+    SetDatasetLimits(limits);
+}
+
+ScopedDatasetLimits::~ScopedDatasetLimits()
+{
+    SetDatasetLimits(m_previous);
+}
+
+QMap<QString, FileState> FolderSnapshot(const QString &folder)
+{
+    QMap<QString, FileState> files;
+    const QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(info.filePath());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        files.insert(info.fileName(), {bytes, info.lastModified()});
+    }
+    return files;
+}
+
+void AgeFiles(const QString &folder)
+{
+    const QDateTime longAgo(QDate(2001, 1, 1), QTime(12, 0));
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(longAgo, QFileDevice::FileModificationTime))
+            throw std::runtime_error("cannot age " + info.filePath().toStdString());
+    }
+}
+
+namespace {
+// The user and group "nobody" and "nogroup" of Debian.
+constexpr uid_t Nobody = 65534;
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &folder)
+    : m_folder(folder)
+{
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto enter = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::setPermissions(info.filePath(), readOnly);
+    QFile::setPermissions(folder, readOnly | enter);
+    if (geteuid() == 0) {
+        // The way down to the folder must be open to that user too.
+        const QString parent = QFileInfo(folder).absolutePath();
+        QFile::setPermissions(parent, QFile::permissions(parent) | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        setfsgid(Nobody);
+        setfsuid(Nobody);
+        m_changedIdentity = setfsuid(Nobody) == int(Nobody);
+    }
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_changedIdentity) {
+        setfsuid(0);
+        setfsgid(0);
+    }
+    const auto readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                           | QFileDevice::ReadOther;
+    QFile::setPermissions(m_folder, readWrite | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    for (const QFileInfo &info : QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::setPermissions(info.filePath(), readWrite);
+}
+
+bool ReadOnlyFolder::Holds() const
+{
+    QFile probe(m_folder + QStringLiteral("/probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return true;
+    probe.remove();
+    return false;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/Sqlite3Dataset.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
 #include <QColor>
+#include <QDateTime>
+#include <QMap>
 #include <QImage>
 #include <QMetaType>
 #include <QRect>
@@ -161,3 +164,42 @@ bool DrawnBold(QWidget *menuBar, const QImage &shot, const QRect &item, const QS
 // colour as "r,g,b" for failure messages.
 bool Near(const QColor &actual, const QColor &expected, int tolerance);
 QByteArray Describe(const QColor &color);
+
+// Shorter limits on the engine's time for as long as it lives.
+class ScopedDatasetLimits
+{
+public:
+    explicit ScopedDatasetLimits(const TDatasetLimits &limits);
+    ~ScopedDatasetLimits();
+
+private:
+    TDatasetLimits m_previous;
+};
+
+// Every file in a folder (hidden ones too) with its bytes and its time of
+// last change. Taken with AgeFiles() first, a write that leaves the bytes as
+// they were still shows, as a new time.
+struct FileState
+{
+    QByteArray Bytes;
+    QDateTime Modified;
+    bool operator==(const FileState &other) const { return Bytes == other.Bytes && Modified == other.Modified; }
+};
+QMap<QString, FileState> FolderSnapshot(const QString &folder);
+void AgeFiles(const QString &folder);
+
+// Makes a folder and its files read-only for the running thread while it
+// lives. Permission bits do not stop root, so a test running as root reads
+// and writes as the user "nobody" meanwhile (the file-system identity is
+// the thread's own). Holds() tells whether creating a file there now fails.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder);
+    ~ReadOnlyFolder();
+    bool Holds() const;
+
+private:
+    QString m_folder;
+    bool m_changedIdentity = false;
+};

@@ -42,6 +42,7 @@ private slots:
     void lookupTriggers_data();
     void lookupTriggers();
     void lookupOfUnknownCodeShowsEmptyViews();
+    void aCodeOnSeveralRowsShowsTheFirst();
     void enterWithModifiersClosesTheWindows();
     void longCommentScrollsAndCannotBeEdited();
     void exitClosesTheMainWindow();
@@ -62,6 +63,8 @@ void TestMainWindow::initTestCase()
         {"E1'0", "С апострофом", "", "", ""},
         {"E\"1", "С кавычкой", "", "", ""},
         {"E330", "Лимонная кислота", "ЕС", LongComment, "Описание"},
+        {"E200", "Сорбиновая кислота", "ЕС", "Консервант", "Первое описание"},
+        {"E200", "Другая запись E200", "Запрещена", "Не та", "Второе описание"},
     });
 }
 
@@ -292,6 +295,25 @@ void TestMainWindow::lookupOfUnknownCodeShowsEmptyViews()
     QTest::keyClick(frmMain, Qt::Key_Return);
     QCOMPARE(shown, QStringList({"", "", "", "", ""}));
     QCOMPARE(frmMain->txtE->Caption(), QString());
+}
+
+void TestMainWindow::aCodeOnSeveralRowsShowsTheFirst()
+{
+    QStringList shown;
+    WhenModal(frmData, [&] {
+        shown << frmData->DBText1->Caption() << frmData->DBText2->Caption() << frmData->DBText3->Caption()
+              << frmData->DBMemo1->toPlainText();
+        WhenModal(frmMore, [&] {
+            shown << frmMore->DBMemo1->toPlainText();
+            frmMore->aOK->Execute();
+        });
+        frmData->aMore->Execute();
+        frmData->aOK->Execute();
+    });
+    for (const char key : {'2', '0', '0'})
+        QTest::keyClick(frmMain, key);
+    QTest::keyClick(frmMain, Qt::Key_Return);
+    QCOMPARE(shown, QStringList({"E200", "Сорбиновая кислота", "ЕС", "Консервант", "Первое описание"}));
 }
 
 void TestMainWindow::enterWithModifiersClosesTheWindows()

@@ -51,6 +51,7 @@ private slots:
     void versionHasOneRow();
     void theSameTextGivesTheSameFile();
     void malformedTextStopsTheBuild();
+    void shipsInRollbackJournalMode();
 
     void lookupByTyping_data();
     void lookupByTyping();
@@ -508,6 +509,21 @@ void TestReference::malformedTextStopsTheBuild()
     QCOMPARE(QString::fromUtf8(makeDb.readAllStandardError()),
              QString("make_db: descriptions.md: line 4: «E9999» is not a code of etable.csv\n"));
     QVERIFY(!QFile::exists(out));
+}
+
+void TestReference::shipsInRollbackJournalMode()
+{
+    // In WAL mode the program could read it only without its locks
+    // (immutable); in rollback-journal mode it reads with them.
+    QFile shipped(ZOLVIN_SHIPPED_DB);
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray header = shipped.read(100);
+    QVERIFY(header.startsWith(QByteArrayLiteral("SQLite format 3\0")));
+    // The file format's write and read versions: 1 for rollback journal, 2 for WAL.
+    QCOMPARE(int(header[18]), 1);
+    QCOMPARE(int(header[19]), 1);
+    for (const char *beside : {"-wal", "-shm", "-journal"})
+        QVERIFY2(!QFileInfo::exists(ZOLVIN_SHIPPED_DB + QString(beside)), beside);
 }
 
 void TestReference::lookupByTyping_data()

@@ -41,8 +41,8 @@ private slots:
     void lookupShowsEntryThenDescription();
     void lookupTriggers_data();
     void lookupTriggers();
-    void lookupOfUnknownCodeShowsEmptyViews();
-    void aCodeOnSeveralRowsShowsTheFirst();
+    void everyViewAfterALookup_data();
+    void everyViewAfterALookup();
     void enterWithModifiersClosesTheWindows();
     void longCommentScrollsAndCannotBeEdited();
     void exitClosesTheMainWindow();
@@ -277,43 +277,35 @@ void TestMainWindow::lookupTriggers()
     QCOMPARE(frmMain->txtE->Caption(), QString());
 }
 
-void TestMainWindow::lookupOfUnknownCodeShowsEmptyViews()
+void TestMainWindow::everyViewAfterALookup_data()
 {
-    QStringList shown;
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QStringList>("shown"); // detail window's four views, then the description
+    QTest::newRow("unknown code, empty views") << "999" << QStringList({"", "", "", "", ""});
+    QTest::newRow("code on several rows, the first")
+        << "200" << QStringList({"E200", "Сорбиновая кислота", "ЕС", "Консервант", "Первое описание"});
+}
+
+void TestMainWindow::everyViewAfterALookup()
+{
+    QFETCH(QString, digits);
+    QFETCH(QStringList, shown);
+    QStringList views;
     WhenModal(frmData, [&] {
-        shown << frmData->DBText1->Caption() << frmData->DBText2->Caption() << frmData->DBText3->Caption()
+        views << frmData->DBText1->Caption() << frmData->DBText2->Caption() << frmData->DBText3->Caption()
               << frmData->DBMemo1->toPlainText();
         WhenModal(frmMore, [&] {
-            shown << frmMore->DBMemo1->toPlainText();
+            views << frmMore->DBMemo1->toPlainText();
             frmMore->close(); // the title-bar close
         });
         frmData->aMore->Execute();
         frmData->close();
     });
-    for (const char key : {'9', '9', '9'})
-        QTest::keyClick(frmMain, key);
+    for (const QChar digit : digits)
+        QTest::keyClick(frmMain, digit.toLatin1());
     QTest::keyClick(frmMain, Qt::Key_Return);
-    QCOMPARE(shown, QStringList({"", "", "", "", ""}));
+    QCOMPARE(views, shown);
     QCOMPARE(frmMain->txtE->Caption(), QString());
-}
-
-void TestMainWindow::aCodeOnSeveralRowsShowsTheFirst()
-{
-    QStringList shown;
-    WhenModal(frmData, [&] {
-        shown << frmData->DBText1->Caption() << frmData->DBText2->Caption() << frmData->DBText3->Caption()
-              << frmData->DBMemo1->toPlainText();
-        WhenModal(frmMore, [&] {
-            shown << frmMore->DBMemo1->toPlainText();
-            frmMore->aOK->Execute();
-        });
-        frmData->aMore->Execute();
-        frmData->aOK->Execute();
-    });
-    for (const char key : {'2', '0', '0'})
-        QTest::keyClick(frmMain, key);
-    QTest::keyClick(frmMain, Qt::Key_Return);
-    QCOMPARE(shown, QStringList({"E200", "Сорбиновая кислота", "ЕС", "Консервант", "Первое описание"}));
 }
 
 void TestMainWindow::enterWithModifiersClosesTheWindows()

@@ -559,8 +559,10 @@ void leaveDatabase(const QString &state, const QString &work, const QString &fol
         ExecuteSql(db.get(), "WITH RECURSIVE r(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM r WHERE x < 199)"
                              " INSERT INTO etable (code, comments) SELECT 'E' || x, printf('%.3000c', 'a') FROM r;");
         // A change larger than the page cache: the writer saves its journal
-        // and starts writing into the file before it commits.
-        ExecuteSql(db.get(), "PRAGMA cache_size = 2; BEGIN;"
+        // and starts writing into the file before it commits. (Without
+        // waiting for the disk at each step: the files are copied, not the
+        // disk cut off.)
+        ExecuteSql(db.get(), "PRAGMA synchronous = OFF; PRAGMA cache_size = 2; BEGIN;"
                              " UPDATE etable SET comments = printf('%.3000c', 'b');");
         copyAsLeft(source, folder);
         if (state == "journal beside an empty file")

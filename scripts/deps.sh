@@ -8,6 +8,12 @@ packages=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev fonts-dejavu-cor
 # scripts/sanitize.sh: clang with its sanitizer and libFuzzer runtimes, the
 # symbolizer for readable reports, the sqlite3 shell for the seed corpus.
 if [ "${1:-}" = --sanitizers ]; then packages+=(clang libclang-rt-14-dev llvm sqlite3); fi
+# The build renders the menu icons from the logo.
+packages+=(librsvg2-bin)
+# "deps.sh package" adds what building and checking the Debian package takes.
+if [ "${1:-}" = package ]; then
+    packages+=(dpkg-dev file lintian desktop-file-utils appstream)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

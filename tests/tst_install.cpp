@@ -1,0 +1,211 @@
+// The program as a user gets it: laid out under a fresh prefix by
+// cmake --install, started from there on a real X server the size of the
+// handheld's screen, and watched from outside through the windows it shows.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Waits for a helper tool and returns its standard output; a tool that
+// cannot start or fails yields a null string.
+QString outputOf(const QString &program, const QStringList &arguments, const QString &display = {})
+{
+    QProcess process;
+    if (!display.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        process.setProcessEnvironment(environment);
+    }
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Installs the build tree under a new temporary prefix.
+std::unique_ptr<QTemporaryDir> installed()
+{
+    auto prefix = std::make_unique<QTemporaryDir>();
+    QProcess install;
+    install.start(ZOLVIN_CMAKE, {"--install", ZOLVIN_BUILD_DIR, "--prefix", prefix->path()});
+    if (!install.waitForFinished(60000) || install.exitCode() != 0) {
+        qWarning("%s", install.readAllStandardError().constData());
+        return nullptr;
+    }
+    return prefix;
+}
+
+// A top-level window as another client of the X server sees it.
+struct TopLevel
+{
+    QString title;
+    QSize size;
+};
+
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void theCommandIsALinkToTheProgram();
+    void iconsHaveTheSizeOfTheirFolder();
+    void startsFromTheInstalledTree_data();
+    void startsFromTheInstalledTree();
+
+private:
+    QList<TopLevel> visibleWindowsOf(qint64 pid) const;
+
+    std::unique_ptr<QTemporaryDir> m_prefix;
+    QProcess m_xserver;
+    QString m_display;
+    QProcess m_program;
+};
+
+void TestInstall::initTestCase()
+{
+    m_prefix = installed();
+    QVERIFY(m_prefix);
+
+    // Xvfb picks a free display itself and says which on the given stream,
+    // so runs side by side never meet on one server.
+    m_xserver.start("Xvfb", {"-displayfd", "1", "-screen", "0", "240x320x24", "-nolisten", "tcp"});
+    QVERIFY2(m_xserver.waitForStarted(), "Xvfb is missing: scripts/deps.sh installs it");
+    QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine() || m_xserver.state() != QProcess::Running, 20000);
+    const QByteArray number = m_xserver.readLine().trimmed();
+    QVERIFY2(!number.isEmpty(), m_xserver.readAllStandardError().constData());
+    m_display = ":" + QString::fromLatin1(number);
+    QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is missing: scripts/deps.sh installs it");
+}
+
+void TestInstall::cleanupTestCase()
+{
+    m_xserver.terminate();
+    m_xserver.waitForFinished();
+}
+
+void TestInstall::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
+void TestInstall::layout_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("program") << "lib/zolvin/zolvin";
+    QTest::newRow("database beside it") << "lib/zolvin/e.db3";
+    QTest::newRow("menu entry") << "share/applications/org.example.zolvin.desktop";
+    QTest::newRow("metadata") << "share/metainfo/org.example.zolvin.metainfo.xml";
+    QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/org.example.zolvin.svg";
+    QTest::newRow("manual page") << "share/man/man1/zolvin.1.gz";
+    QTest::newRow("copyright") << "share/doc/zolvin/copyright";
+}
+
+void TestInstall::layout()
+{
+    QFETCH(QString, path);
+    QVERIFY2(QFileInfo(m_prefix->filePath(path)).isFile(), qPrintable(path));
+}
+
+void TestInstall::theCommandIsALinkToTheProgram()
+{
+    const QFileInfo link(m_prefix->filePath("bin/zolvin"));
+    QVERIFY(link.isSymLink());
+    QCOMPARE(link.canonicalFilePath(), QFileInfo(m_prefix->filePath("lib/zolvin/zolvin")).canonicalFilePath());
+}
+
+void TestInstall::iconsHaveTheSizeOfTheirFolder()
+{
+    const QDir hicolor(m_prefix->filePath("share/icons/hicolor"));
+    const QStringList sizes = hicolor.entryList({"*x*"}, QDir::Dirs);
+    QVERIFY2(sizes.contains("48x48"), qPrintable(sizes.join(' '))); // the size menus ask for most
+    for (const QString &folder : sizes) {
+        const QImage icon(hicolor.filePath(folder + "/apps/org.example.zolvin.png"));
+        QVERIFY2(!icon.isNull(), qPrintable(folder));
+        QCOMPARE(QString("%1x%2").arg(icon.width()).arg(icon.height()), folder);
+        // The logo's round shape, not a square: the corners stay see-through.
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    }
+}
+
+QList<TopLevel> TestInstall::visibleWindowsOf(qint64 pid) const
+{
+    QList<TopLevel> windows;
+    const QString ids = outputOf("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}, m_display);
+    for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const QString title = outputOf("xdotool", {"getwindowname", id}, m_display).trimmed();
+        QSize size;
+        for (const QString &line : outputOf("xdotool", {"getwindowgeometry", "--shell", id}, m_display).split('\n')) {
+            if (line.startsWith("WIDTH="))
+                size.setWidth(line.mid(6).toInt());
+            else if (line.startsWith("HEIGHT="))
+                size.setHeight(line.mid(7).toInt());
+        }
+        windows.append({title, size});
+    }
+    return windows;
+}
+
+void TestInstall::startsFromTheInstalledTree_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("withDatabase");
+    QTest::newRow("through the link on the PATH") << "bin/zolvin" << true;
+    QTest::newRow("from its own directory") << "lib/zolvin/zolvin" << true;
+    // Shows that the watch would see the missing-database message.
+    QTest::newRow("database removed") << "bin/zolvin" << false;
+}
+
+void TestInstall::startsFromTheInstalledTree()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, withDatabase);
+    const std::unique_ptr<QTemporaryDir> prefix = installed();
+    QVERIFY(prefix);
+    if (!withDatabase)
+        QVERIFY(QFile::remove(prefix->filePath("lib/zolvin/e.db3")));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DISPLAY", m_display);
+    m_program.setProcessEnvironment(environment);
+    // Started from elsewhere, so that only the program's own path can lead
+    // it to its database.
+    m_program.setWorkingDirectory(QDir::tempPath());
+    m_program.start(prefix->filePath(command), {});
+    QVERIFY(m_program.waitForStarted());
+
+    QList<TopLevel> windows;
+    QTRY_VERIFY_WITH_TIMEOUT(!(windows = visibleWindowsOf(m_program.processId())).isEmpty(), 20000);
+    // Every creation step, and so the missing-database message, comes before
+    // the main window shows: the first window seen tells which way it went.
+    if (withDatabase) {
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.front().title, QString("Zolvin"));
+        QCOMPARE(windows.front().size, QSize(240, 320));
+    } else {
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.front().title, QString("Zolvin"));
+        QVERIFY(windows.front().size.width() < 240 && windows.front().size.height() < 320);
+    }
+    QCOMPARE(m_program.state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "tst_install.moc"

@@ -5,6 +5,7 @@
 #include "platform/Guard.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -106,6 +107,8 @@ TDBMemo::TDBMemo(QWidget *parent)
     // (Enter above all) reach the key-down handler.
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     setFocusPolicy(Qt::StrongFocus);
+    verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка вверх и вниз"));
+    horizontalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка влево и вправо"));
 }
 
 void TDBMemo::SetColor(const QColor &color)

@@ -1,9 +1,11 @@
 #include "platform/Application.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Guard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
 
@@ -15,11 +17,13 @@ TApplication *Application = nullptr;
 TApplication::TApplication()
 {
     Application = this;
+    QAccessible::installFactory(ZolvinAccessibleInterface);
 }
 
 TApplication::~TApplication()
 {
     DestroyForms();
+    QAccessible::removeFactory(ZolvinAccessibleInterface);
     if (Application == this)
         Application = nullptr;
 }

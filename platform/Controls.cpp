@@ -2,6 +2,7 @@
 
 #include "platform/Guard.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -302,9 +303,24 @@ TLabel::TLabel(QWidget *parent, const QString &caption)
     setFocusPolicy(Qt::NoFocus);
 }
 
+namespace {
+
+// Qt announces a new text only for a label named by that text; ours that
+// name a field carry their text in the name as well (see Accessibility.cpp).
+void announceNameChange(QWidget *widget)
+{
+    if (widget->accessibleName().isEmpty())
+        return;
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
 void TLabel::SetCaption(const QString &caption)
 {
     setText(caption);
+    announceNameChange(this);
     if (m_autoSize)
         adjustSize();
     if (m_optimalFill)
@@ -485,6 +501,12 @@ TStatusBar::TStatusBar(QWidget *parent)
     m_panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_panel->setIndent(2);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void TStatusBar::SetPanelText(const QString &text)
+{
+    m_panel->setText(text);
+    announceNameChange(this);
 }
 
 void TStatusBar::SetColor(const QColor &color)

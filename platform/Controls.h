@@ -167,7 +167,7 @@ public:
     explicit TStatusBar(QWidget *parent);
 
     QString PanelText() const { return m_panel->text(); }
-    void SetPanelText(const QString &text) { m_panel->setText(text); }
+    void SetPanelText(const QString &text);
     void SetColor(const QColor &color);
 
 protected:

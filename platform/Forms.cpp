@@ -77,11 +77,15 @@ private:
 TMainMenu::TMainMenu(QMenuBar *bar)
     : m_bar(bar)
 {
+    m_bar->setAccessibleName(QStringLiteral("Меню"));
 }
 
 QMenu *TMainMenu::AddSubmenu(const QString &caption)
 {
-    return m_bar->addMenu(caption);
+    QMenu *const submenu = m_bar->addMenu(caption);
+    // Qt names the item that opens it, but not the opened list.
+    submenu->setAccessibleName(caption);
+    return submenu;
 }
 
 static QAction *bindItem(QAction *item, TAction *action)

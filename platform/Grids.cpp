@@ -2,6 +2,7 @@
 
 #include "platform/Guard.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -158,6 +159,7 @@ void TStringGrid::SetRowCount(int count)
         m_row = std::clamp(m_row, 0, count - 1);
     }
     scheduleLayout();
+    contentsChanged();
 }
 
 void TStringGrid::SetColCount(int count)
@@ -178,6 +180,7 @@ void TStringGrid::SetColCount(int count)
     m_colCount = count;
     m_colWidths.resize(newCols, DefaultColWidth);
     viewport()->update();
+    contentsChanged();
 }
 
 void TStringGrid::SetFixedRows(int count)
@@ -214,6 +217,7 @@ void TStringGrid::SetCells(int aCol, int aRow, const QString &text)
 {
     checkCell(aCol, aRow);
     m_cells[static_cast<size_t>(aRow) * m_colCount + aCol] = text;
+    contentsChanged();
     // A pending layout repaints everything anyway; this keeps a bulk fill
     // from queuing one update per cell.
     if (m_layoutPending)
@@ -228,6 +232,7 @@ void TStringGrid::Clean()
     for (QString &cell : m_cells)
         cell.clear();
     viewport()->update();
+    contentsChanged();
 }
 
 int TStringGrid::heightOf(int aRow) const
@@ -327,6 +332,25 @@ void TStringGrid::scrollToRow(int aRow)
     while (first > 0 && used + heightOf(first - 1) <= viewHeight)
         used += heightOf(--first);
     verticalScrollBar()->setValue(first);
+}
+
+void TStringGrid::contentsChanged()
+{
+    // A screen reader keeps what it has read of the grid; tell it once, after
+    // a whole fill, to read again.
+    if (m_contentsChangePending || !QAccessible::isActive())
+        return;
+    m_contentsChangePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Guarded([this] {
+                m_contentsChangePending = false;
+                QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+                QAccessible::updateAccessibility(&event);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 // --- TStringGrid: geometry -------------------------------------------------

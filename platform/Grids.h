@@ -206,6 +206,7 @@ private:
     int heightOf(int aRow) const;
 
     void scheduleLayout();
+    void contentsChanged();
     void ensureLayout() const;
     void doLayout();
     int usableWidth() const;
@@ -235,6 +236,7 @@ private:
     bool m_inLayout = false;
     bool m_scrollBarShown = false;
     bool m_pressOnCell = false;
+    bool m_contentsChangePending = false;
 
     TCanvas m_canvas;
 };

@@ -91,6 +91,12 @@ TfrmData::TfrmData()
             view->SetDataSource(frmMain->Datasource1);
         DBMemo1->SetDataSource(frmMain->Datasource1);
     }
+
+    // What a screen reader says: each field by its name, then its text.
+    DBText1->setAccessibleName(QStringLiteral("Код"));
+    DBText3->setAccessibleName(QStringLiteral("Статус"));
+    DBText2->setAccessibleName(QStringLiteral("Название"));
+    DBMemo1->setAccessibleName(QStringLiteral("Комментарии"));
 }
 
 void TfrmData::FormCreate()

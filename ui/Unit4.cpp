@@ -104,6 +104,12 @@ TfrmAbout::TfrmAbout()
     // The main window is always created first, so its data source exists.
     if (frmMain)
         DBText1->SetDataSource(frmMain->Datasource2);
+
+    // What a screen reader says: each value by its name, then its text.
+    Image1->setAccessibleName(QStringLiteral("Логотип Zolvin"));
+    lSoftVersion->setAccessibleName(QStringLiteral("Версия программы"));
+    DBText1->setAccessibleName(QStringLiteral("Версия базы"));
+    lSite->setAccessibleName(QStringLiteral("Сайт"));
 }
 
 void TfrmAbout::FormCreate()

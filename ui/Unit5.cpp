@@ -30,6 +30,9 @@ TfrmMore::TfrmMore()
     Panel2->Layout()->Place(DBMemo1, TAlign::alClient, {1, 1, 318, 238});
     if (frmMain)
         DBMemo1->SetDataSource(frmMain->Datasource1);
+
+    // What a screen reader says.
+    DBMemo1->setAccessibleName(QStringLiteral("Подробное описание"));
 }
 
 void TfrmMore::FormCreate()

@@ -8,6 +8,8 @@
 #include "platform/FreeButton.h"
 #include "ui/Unit2.h"
 
+#include <QAbstractItemView>
+
 #include <algorithm>
 
 TfrmFind *frmFind = nullptr;
@@ -136,6 +138,22 @@ TfrmFind::TfrmFind()
     Sqlite3Dataset1->SetTableName(QStringLiteral("etable"));
     Datasource1 = new TDatasource(this, QStringLiteral("Datasource1"));
     Datasource1->SetDataSet(Sqlite3Dataset1);
+
+    // What a screen reader says. On Linux Qt names a drop-down list by its
+    // chosen item and reads its label through the buddy relation.
+    Label1->setBuddy(txtFind);
+    Label2->setBuddy(boxStatus);
+    txtFind->setAccessibleName(QStringLiteral("Часть названия"));
+    txtFind->setAccessibleDescription(QStringLiteral("Ищется в названиях добавок так, как набрана"));
+    boxStatus->setAccessibleName(QStringLiteral("Статус"));
+    boxStatus->setAccessibleDescription(QStringLiteral("Только добавки с этим статусом, или все"));
+    boxStatus->view()->setAccessibleName(QStringLiteral("Статусы"));
+    FreeButton1->setAccessibleName(QStringLiteral("Найти"));
+    FreeButton1->setAccessibleDescription(QStringLiteral("Ищет добавки по части названия и статусу"));
+    StringGrid1->setAccessibleName(QStringLiteral("Найденные добавки"));
+    StringGrid1->setAccessibleDescription(
+        QStringLiteral("Код и название каждой добавки; нажатие на строку возвращает её код на клавиатуру"));
+    StatusBar1->setAccessibleName(QStringLiteral("Итог поиска"));
 }
 
 void TfrmFind::FormCreate()

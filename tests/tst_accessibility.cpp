@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -96,8 +95,6 @@ class TestAccessibility : public QObject
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void cleanupTestCase();
 
     void noControlIsNameless_data();
@@ -111,13 +108,11 @@ private slots:
     void aShorterResultLeavesNoStaleCell();
 
 private:
-    // Brings `window` up the way a user does, with the entry E100 looked up
-    // and "кислота" searched for, and runs `check` while it is up.
+    // Starts the program, brings `window` up the way a user does, with the
+    // entry E100 looked up and "кислота" searched for, and runs `check`
+    // while it is up.
     void whileUp(const QString &window, const std::function<void(QWidget *)> &check);
     void search(const QString &text);
-
-    std::unique_ptr<MessageBoxRecorder> m_boxes;
-    std::unique_ptr<ProgramSession> m_session;
 };
 
 void TestAccessibility::initTestCase()
@@ -131,20 +126,6 @@ void TestAccessibility::initTestCase()
                                {"E334", "Винная кислота", "ЕС", "Регулятор кислотности", ""},
                            },
                            "2026.12");
-}
-
-void TestAccessibility::init()
-{
-    m_boxes = std::make_unique<MessageBoxRecorder>();
-    m_session = std::make_unique<ProgramSession>();
-    frmMain->Show();
-}
-
-void TestAccessibility::cleanup()
-{
-    QVERIFY2(m_boxes->Requests().empty(), qPrintable(m_boxes->Texts().join(" | ")));
-    m_session.reset();
-    m_boxes.reset();
 }
 
 void TestAccessibility::cleanupTestCase()
@@ -168,6 +149,9 @@ void TestAccessibility::search(const QString &text)
 
 void TestAccessibility::whileUp(const QString &window, const std::function<void(QWidget *)> &check)
 {
+    MessageBoxRecorder boxes;
+    ProgramSession session;
+    frmMain->Show();
     bool ran = false;
     auto run = [&](QWidget *form) {
         ran = true;
@@ -200,6 +184,7 @@ void TestAccessibility::whileUp(const QString &window, const std::function<void(
         QTest::keyClick(frmMain, Qt::Key_Return);
     }
     QVERIFY2(ran, qPrintable(window));
+    QVERIFY2(boxes.Requests().empty(), qPrintable(boxes.Texts().join(" | ")));
 }
 
 void TestAccessibility::noControlIsNameless_data()

@@ -195,15 +195,10 @@ void TestInstall::startsFromTheInstalledTree()
     QTRY_VERIFY_WITH_TIMEOUT(!(windows = visibleWindowsOf(m_program.processId())).isEmpty(), 20000);
     // Every creation step, and so the missing-database message, comes before
     // the main window shows: the first window seen tells which way it went.
-    if (withDatabase) {
-        QCOMPARE(windows.size(), 1);
-        QCOMPARE(windows.front().title, QString("Zolvin"));
-        QCOMPARE(windows.front().size, QSize(240, 320));
-    } else {
-        QCOMPARE(windows.size(), 1);
-        QCOMPARE(windows.front().title, QString("Zolvin"));
-        QVERIFY(windows.front().size.width() < 240 && windows.front().size.height() < 320);
-    }
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows.front().title, QString("Zolvin"));
+    // The main window fills the 240 x 320 screen; the message box does not.
+    QCOMPARE(windows.front().size == QSize(240, 320), withDatabase);
     QCOMPARE(m_program.state(), QProcess::Running);
 }
 

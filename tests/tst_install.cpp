@@ -3,6 +3,7 @@
 // handheld's screen, and watched from outside through the windows it shows.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -13,7 +14,7 @@
 namespace {
 
 // Waits for a helper tool and returns its standard output; a tool that
-// cannot start or fails yields a null string.
+// cannot start, fails or takes too long yields a null string.
 QString outputOf(const QString &program, const QStringList &arguments, const QString &display = {})
 {
     QProcess process;
@@ -23,7 +24,12 @@ QString outputOf(const QString &program, const QStringList &arguments, const QSt
         process.setProcessEnvironment(environment);
     }
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -81,8 +87,9 @@ void TestInstall::initTestCase()
     QVERIFY(m_prefix);
 
     // Xvfb picks a free display itself and says which on the given stream,
-    // so runs side by side never meet on one server.
-    m_xserver.start("Xvfb", {"-displayfd", "1", "-screen", "0", "240x320x24", "-nolisten", "tcp"});
+    // so runs side by side never meet on one server. Without -noreset it
+    // resets when its last client leaves and turns the next one away.
+    m_xserver.start("Xvfb", {"-displayfd", "1", "-screen", "0", "240x320x24", "-nolisten", "tcp", "-noreset"});
     QVERIFY2(m_xserver.waitForStarted(), "Xvfb is missing: scripts/deps.sh installs it");
     QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine() || m_xserver.state() != QProcess::Running, 20000);
     const QByteArray number = m_xserver.readLine().trimmed();
@@ -191,8 +198,19 @@ void TestInstall::startsFromTheInstalledTree()
     m_program.start(prefix->filePath(command), {});
     QVERIFY(m_program.waitForStarted());
 
+    // Polled against the clock: a look takes a while, and QTRY counts only
+    // the pauses between looks.
     QList<TopLevel> windows;
-    QTRY_VERIFY_WITH_TIMEOUT(!(windows = visibleWindowsOf(m_program.processId())).isEmpty(), 20000);
+    QElapsedTimer clock;
+    clock.start();
+    while ((windows = visibleWindowsOf(m_program.processId())).isEmpty() && m_program.state() == QProcess::Running
+           && clock.elapsed() < 20000)
+        QTest::qWait(50);
+    QVERIFY2(!windows.isEmpty(), qPrintable(QString("state %1, exit %2, after %3 ms: %4")
+                                                .arg(m_program.state())
+                                                .arg(m_program.exitCode())
+                                                .arg(clock.elapsed())
+                                                .arg(QString::fromUtf8(m_program.readAllStandardError()))));
     // Every creation step, and so the missing-database message, comes before
     // the main window shows: the first window seen tells which way it went.
     QCOMPARE(windows.size(), 1);

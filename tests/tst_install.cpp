@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace {
 
 // Waits for a helper tool and returns its standard output; a tool that
@@ -89,6 +93,8 @@ void TestInstall::initTestCase()
     // Xvfb picks a free display itself and says which on the given stream,
     // so runs side by side never meet on one server. Without -noreset it
     // resets when its last client leaves and turns the next one away.
+    // A test killed on its timeout takes its server along.
+    m_xserver.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_xserver.start("Xvfb", {"-displayfd", "1", "-screen", "0", "240x320x24", "-nolisten", "tcp", "-noreset"});
     QVERIFY2(m_xserver.waitForStarted(), "Xvfb is missing: scripts/deps.sh installs it");
     QTRY_VERIFY_WITH_TIMEOUT(m_xserver.canReadLine() || m_xserver.state() != QProcess::Running, 20000);

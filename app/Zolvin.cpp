@@ -7,9 +7,14 @@
 #include "ui/Unit5.h"
 #include "ui/Unit6.h"
 
+#include <QGuiApplication>
+
 void CreateZolvinForms(TApplication &application)
 {
     application.SetTitle(QStringLiteral("Zolvin"));
+    // Ties the windows to the menu entry (and its icon) on Wayland and in
+    // the task switchers that read it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.zolvin"));
     application.Initialize();
     application.CreateForm(frmMain);
     application.CreateForm(frmData);

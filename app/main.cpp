@@ -101,9 +101,6 @@ int main(int argc, char *argv[])
         const ToolkitStartWatch watch;
         qtApplication.emplace(qtArgc, qtArgv);
     }
-    // Ties the windows to the menu entry (and its icon) on Wayland and in
-    // the task switchers that read it.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.zolvin"));
     TApplication application;
     CreateZolvinForms(application);
     application.Run();

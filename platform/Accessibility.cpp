@@ -16,9 +16,10 @@
 namespace {
 
 // A widget that shows one text. When it is given an accessible name, that
-// names the field it shows ("Код") and the text is the field's value; a
-// Linux screen reader reads only the name, so the name carries both
-// ("Код: E100"). Without one it reads as Qt reads a label: by its text.
+// names the field it shows ("Код") and the text is the field's value. Qt
+// hands Linux screen readers a label's name but not its value, so the name
+// carries both ("Код: E100"). Without one it reads as Qt reads a label: by
+// its text.
 class TTextAccessible : public QAccessibleWidget
 {
 public:

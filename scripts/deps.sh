@@ -10,8 +10,8 @@ packages=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev fonts-dejavu-cor
 if [ "${1:-}" = --sanitizers ]; then packages+=(clang libclang-rt-14-dev llvm sqlite3); fi
 # The build renders the menu icons from the logo.
 packages+=(librsvg2-bin)
-# "deps.sh package" adds what building and checking the Debian package takes.
-if [ "${1:-}" = package ]; then
+# --package adds what building and checking the Debian package takes.
+if [ "${1:-}" = --package ]; then
     packages+=(dpkg-dev file lintian desktop-file-utils appstream)
 fi
 

@@ -4,7 +4,7 @@
 # entry and icons, as installed) and lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh package
+bash scripts/deps.sh --package
 bash scripts/build.sh
 cpack_output=$(cd build && cpack -G DEB)
 echo "$cpack_output"

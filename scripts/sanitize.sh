@@ -9,7 +9,10 @@ fuzz_seconds=${1:-60}
 bash scripts/deps.sh --sanitizers
 
 root=$PWD
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+# Not strict_string_checks: it reports strndup() on a counted, unterminated
+# string, which is valid C and which Qt's X11 layer (libxkbcommon) does when it
+# reads the keyboard map; the tests on an X11 display would stop there.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/sanitizers/lsan.supp:print_suppressions=0
 symbolizer=$(command -v llvm-symbolizer || true)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,6 +68,13 @@ double CurrentResidentMiB()
     return double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+qint64 WallClockMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 int IntegerOption(int argc, char *argv[], const char *name, int fallback)
 {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -80,19 +88,6 @@ void UseOffscreenPlatformUnlessChosen()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-MessageBoxCollector::MessageBoxCollector()
-{
-    SetMessageBoxAnswerer([this](const TMessageBoxRequest &request) {
-        m_texts << request.Text;
-        return mrOK;
-    });
-}
-
-MessageBoxCollector::~MessageBoxCollector()
-{
-    SetMessageBoxAnswerer({});
 }
 
 ScreenArrival::ScreenArrival(QWidget *window)

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "platform/Dialogs.h"
-
 #include <QElapsedTimer>
 #include <QObject>
-#include <QStringList>
+#include <QString>
 
 #include <vector>
 
@@ -36,6 +34,11 @@ double PeakResidentMiB();
 // What the process holds in RAM right now (/proc/self/statm).
 double CurrentResidentMiB();
 
+// The wall clock in microseconds since the epoch: a moment that a script
+// can compare with the moment it started the process, so that the time
+// before main (loading the libraries) counts too.
+qint64 WallClockMicroseconds();
+
 // The value of "--name N" on the command line, or fallback when absent.
 // Read straight from argv so that it can be known before QApplication.
 int IntegerOption(int argc, char *argv[], const char *name, int fallback);
@@ -43,23 +46,6 @@ int IntegerOption(int argc, char *argv[], const char *name, int fallback);
 // Without any platform chosen, runs on Qt's offscreen platform: the figures
 // then do not depend on a display server, and a run over ssh still works.
 void UseOffscreenPlatformUnlessChosen();
-
-// Answers every message box with OK so that none can block a run, and keeps
-// what they said: a figure taken while the program reported an error is a
-// figure of the wrong path. The real boxes come back on destruction.
-class MessageBoxCollector
-{
-public:
-    MessageBoxCollector();
-    ~MessageBoxCollector();
-    MessageBoxCollector(const MessageBoxCollector &) = delete;
-    MessageBoxCollector &operator=(const MessageBoxCollector &) = delete;
-
-    const QStringList &Texts() const { return m_texts; }
-
-private:
-    QStringList m_texts;
-};
 
 // Watches a window from before it is shown until it is on screen. The waits
 // spin on the event loop instead of sleeping between looks, so that no

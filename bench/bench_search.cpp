@@ -14,6 +14,7 @@
 // read-write connection), then starts the program's windows over it.
 
 #include "bench/BenchSupport.h"
+#include "bench/MessageBoxCollector.h"
 
 #include "app/Zolvin.h"
 #include "data/SqliteTools.h"

@@ -10,6 +10,7 @@
 // the same process, to tell the windows' own cost from Qt's first-use cost.
 
 #include "bench/BenchSupport.h"
+#include "bench/MessageBoxCollector.h"
 
 #include "app/Zolvin.h"
 #include "platform/Application.h"
@@ -28,6 +29,7 @@ struct StartupMoments
     double formsCreated = 0;
     double exposed = 0;
     double painted = 0;
+    qint64 exposedAt = 0; // wall clock, for the script that started us
     bool reachedScreen = false;
 };
 
@@ -42,6 +44,7 @@ StartupMoments startProgram(TApplication &application, const QElapsedTimer &cloc
     frmMain->Show();
     moments.reachedScreen = arrival.WaitUntilExposed();
     moments.exposed = ElapsedMs(clock);
+    moments.exposedAt = WallClockMicroseconds();
     moments.reachedScreen = moments.reachedScreen && arrival.WaitUntilPainted();
     moments.painted = ElapsedMs(clock);
     return moments;
@@ -76,6 +79,7 @@ int main(int argc, char *argv[])
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("start-up to main window: %.1f ms\n", first.exposed);
     printMoments("QApplication constructed", qtReady, first);
+    std::printf("main window exposed at: %lld us\n", static_cast<long long>(first.exposedAt));
     std::printf("peak resident memory at the main window: %.1f MiB\n", peakAtMainWindow);
 
     int status = 0;

@@ -1,45 +1,95 @@
 #!/usr/bin/env bash
-# Runs bench_startup in 10 fresh processes (one cold start each, the honest
-# figure) and prints the minimum and the median of:
-#   - start-up to main window, measured inside the process from main();
-#   - the whole process, exec to exit, measured here: it adds what comes
-#     before main (loading Qt's libraries) and the tear-down;
-#   - peak resident memory at the main window.
-# Usage: bench/run_startup.sh [path/to/bench_startup] [runs]
+# Start-up compared with its floor: bench_bare_window (a bare Qt window of
+# the same size) and bench_startup (the program's windows) started
+# alternately, one cold start per process, and for each:
+#   - exec to main window: from just before the process is started until its
+#     window is exposed (mapped), which counts loading the libraries too;
+#   - in main: the same moment measured inside the process from main();
+#   - peak resident memory at that moment.
+# It prints the minimum and the median of each and the ratio of the medians.
+#
+# Without QT_QPA_PLATFORM set, both run on an Xvfb server of 240 x 320 that
+# the script starts for the series (Qt's offscreen platform when Xvfb is not
+# installed); a QT_QPA_PLATFORM of the caller's is used as it is.
+#
+# Usage: bench/run_startup.sh [runs] [build/bin]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench=${1:-build/bin/bench_startup}
-runs=${2:-10}
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+runs=${1:-21}
+bin=${2:-build/bin}
+program=$bin/bench_startup
+bare=$bin/bench_bare_window
 
-if [[ ! -x $bench ]]; then
-    echo "run_startup.sh: $bench not found; build first: bash scripts/build.sh" >&2
-    exit 1
+for bench in "$program" "$bare"; do
+    if [[ ! -x $bench ]]; then
+        echo "run_startup.sh: $bench not found; build first: bash scripts/build.sh" >&2
+        exit 1
+    fi
+done
+
+xvfb_pid=
+cleanup() { [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null; rm -f "${display_file:-}"; }
+trap cleanup EXIT
+if [[ -z ${QT_QPA_PLATFORM:-} ]]; then
+    if command -v Xvfb >/dev/null; then
+        display_file=$(mktemp)
+        Xvfb -displayfd 3 -screen 0 240x320x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+        xvfb_pid=$!
+        for ((i = 0; i < 100; i++)); do [[ -s $display_file ]] && break; sleep 0.05; done
+        [[ -s $display_file ]] || { echo "run_startup.sh: Xvfb did not start" >&2; exit 1; }
+        export DISPLAY=:$(<"$display_file") QT_QPA_PLATFORM=xcb
+        where="xcb on Xvfb 240x320 ($DISPLAY)"
+    else
+        export QT_QPA_PLATFORM=offscreen:configfile=$PWD/tests/screens/portrait.json
+        where="offscreen 240x320 (no Xvfb installed)"
+    fi
+else
+    where=$QT_QPA_PLATFORM
 fi
 
-startup=() process=() peak=()
-for ((i = 0; i < runs; i++)); do
-    began=$(date +%s%N)
+declare -A exec_ms main_ms peak_mib
+# one run of $1 (program or bare), its figures appended under that name
+run_one() {
+    local name=$1 bench=$2 began output exposed_at
+    began=${EPOCHREALTIME/[.,]/}
     if ! output=$("$bench" 2>&1); then
-        echo "run_startup.sh: run $((i + 1)) failed:" >&2
+        echo "run_startup.sh: $bench failed:" >&2
         echo "$output" >&2
         exit 1
     fi
-    ended=$(date +%s%N)
-    startup+=("$(sed -n 's/^start-up to main window: \([0-9.]*\) ms$/\1/p' <<<"$output")")
-    peak+=("$(sed -n 's/^peak resident memory at the main window: \([0-9.]*\) MiB$/\1/p' <<<"$output")")
-    process+=("$(awk -v a="$began" -v b="$ended" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')")
-done
-
-# min and median of the numbers given as arguments
-summary() {
-    printf '%s\n' "$@" | sort -g | awk '
-        { v[NR] = $1 }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "min %.1f, median %.1f", v[1], m }'
+    exposed_at=$(sed -n 's/^main window exposed at: \([0-9]*\) us$/\1/p' <<<"$output")
+    exec_ms[$name]+=" $(awk -v a="$began" -v b="$exposed_at" 'BEGIN { printf "%.1f", (b - a) / 1e3 }')"
+    main_ms[$name]+=" $(sed -n 's/^start-up to main window: \([0-9.]*\) ms$/\1/p' <<<"$output")"
+    peak_mib[$name]+=" $(sed -n 's/^peak resident memory at the main window: \([0-9.]*\) MiB$/\1/p' <<<"$output")"
 }
 
-echo "$runs runs of $bench on $QT_QPA_PLATFORM"
-echo "start-up to main window (ms):    $(summary "${startup[@]}")"
-echo "whole process, exec to exit (ms): $(summary "${process[@]}")"
-echo "peak resident memory (MiB):      $(summary "${peak[@]}")"
+# the median of the numbers given as arguments
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+        END { printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+minimum() { printf '%s\n' "$@" | sort -g | head -n 1; }
+
+# Alternating, and each pair in turn led by the other, so that a burst of
+# other work on the machine falls on both alike.
+for ((i = 0; i < runs; i++)); do
+    if ((i % 2)); then
+        run_one program "$program"; run_one bare "$bare"
+    else
+        run_one bare "$bare"; run_one program "$program"
+    fi
+done
+
+echo "$runs runs of each, alternating, on $where"
+printf '%-16s %-28s %-28s %s\n' "" "exec to main window (ms)" "in main (ms)" "peak resident (MiB)"
+for name in bare program; do
+    # shellcheck disable=SC2086 # the lists are words on purpose
+    printf '%-16s min %-6s median %-12s min %-6s median %-12s median %s\n' \
+        "$([[ $name == bare ]] && echo "bare Qt window" || echo "Zolvin")" \
+        "$(minimum ${exec_ms[$name]})" "$(median ${exec_ms[$name]})" \
+        "$(minimum ${main_ms[$name]})" "$(median ${main_ms[$name]})" "$(median ${peak_mib[$name]})"
+done
+# shellcheck disable=SC2086
+awk -v z="$(median ${exec_ms[program]})" -v b="$(median ${exec_ms[bare]})" \
+    -v zm="$(median ${main_ms[program]})" -v bm="$(median ${main_ms[bare]})" \
+    'BEGIN { printf "ratio Zolvin / bare (medians): %.2f exec to main window, %.2f in main\n", z / b, zm / bm }'

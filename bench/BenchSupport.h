@@ -33,6 +33,10 @@ QString InOrder(const std::vector<double> &milliseconds);
 double PeakResidentMiB();
 // What the process holds in RAM right now (/proc/self/statm).
 double CurrentResidentMiB();
+// What the program holds on the heap right now: the bytes handed out by
+// malloc and not yet freed (glibc's mallinfo2). Unlike the resident figure
+// it does not depend on whether malloc has returned freed pages yet.
+double HeapInUseMiB();
 
 // The wall clock in microseconds since the epoch: a moment that a script
 // can compare with the moment it started the process, so that the time

@@ -4,9 +4,10 @@
 //       reading the code and the title, over a bare read-only connection;
 //   (b) the search command of the window, as a tap on OK runs it: the
 //       dataset reads every row, the grid is filled, the status bar set.
-// The goal is (b) within twice (a): what the program adds on top of the
-// engine should not outweigh the engine itself. Also measured: the screen
-// update after a search and single paints of the 100,000-row grid.
+// The goal is (b) within 1.3 times (a), for the median and for the
+// session's first search: the program should add little to the engine.
+// Also measured: the screen update after a search, single paints of the
+// 100,000-row grid, and the memory the searches leave behind.
 //
 //   QT_QPA_PLATFORM=offscreen bench_search [--rows N] [--repeat N]
 //
@@ -42,10 +43,12 @@
 
 namespace {
 
-// The statement the search window runs when no status is chosen.
-constexpr char SearchSql[] = "select * from etable where upper(title) like upper(?)";
-// The parameter for an empty search text: every title matches.
-constexpr char MatchEverything[] = "%%";
+// The statement and parameter the search window runs for an empty search
+// text and "Все": every entry matches.
+TSearchStatement matchEverything()
+{
+    return SearchStatement(QString(), 0, QString());
+}
 
 // --- the reference of invented entries ----------------------------------------
 
@@ -229,8 +232,11 @@ int engineSearch(const QString &path, qint64 &bytesRead)
         throw std::runtime_error(EngineFailureMessage(opened, db.get()).toStdString());
     RegisterUpperFunction(db.get());
 
-    const SqliteStatement statement = PrepareSql(db.get(), SearchSql);
-    sqlite3_bind_text(statement.get(), 1, MatchEverything, -1, SQLITE_STATIC);
+    const TSearchStatement search = matchEverything();
+    const SqliteStatement statement = PrepareSql(db.get(), search.SQL.toUtf8().constData());
+    const QByteArray pattern = search.ParamValues.value(0).toUtf8();
+    sqlite3_bind_text(statement.get(), 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+    // The columns the grid shows, first in the statement as in the table.
     const int codeColumn = 0;
     const int titleColumn = 1;
     int rows = 0;
@@ -259,8 +265,8 @@ std::vector<double> datasetOpenTimes(const QString &path, int repeat)
 {
     TSqlite3Dataset dataset(nullptr, QStringLiteral("benchDataset"));
     dataset.SetFileName(path);
-    dataset.SetSQL(QString::fromLatin1(SearchSql));
-    dataset.SetParamValues({QString::fromLatin1(MatchEverything)});
+    dataset.SetSQL(matchEverything().SQL);
+    dataset.SetParamValues(matchEverything().ParamValues);
     std::vector<double> times;
     for (int run = 0; run < repeat; ++run) {
         QElapsedTimer clock;
@@ -424,9 +430,29 @@ void reportSearch(const EngineFigures &engine, const CommandFigures &command, co
     printLine("dataset open alone, same statement:", Describe(Summarize(datasetTimes)));
     printLine("      runs in order:", InOrder(datasetTimes));
     const double ratio = b.median / a.median;
-    std::printf("b/a: %.2f (medians), %.2f (minimums)\n", ratio, b.min / a.min);
-    std::printf("goal \"(b) within 2x of (a)\": %s\n", ratio <= 2.0 ? "met" : "missed");
+    const double firstRatio = command.times.front() / a.median;
+    std::printf("b/a: %.2f (medians), %.2f (minimums), %.2f (the session's first search)\n", ratio, b.min / a.min,
+                firstRatio);
+    std::printf("goal \"(b) within 1.3x of (a), the first search too\": %s\n",
+                ratio <= 1.3 && firstRatio <= 1.3 ? "met" : "missed");
     printLine("screen update after a search:", Describe(Summarize(command.screenUpdates)));
+}
+
+// What the program holds at one moment: on the heap, and in RAM.
+struct Holding
+{
+    double heap = 0;
+    double resident = 0;
+};
+
+Holding holdingNow()
+{
+    return {HeapInUseMiB(), CurrentResidentMiB()};
+}
+
+void printHolding(const char *label, const Holding &now)
+{
+    std::printf("  %-44s heap %6.1f MiB, resident %6.1f MiB\n", label, now.heap, now.resident);
 }
 
 int run(int entries, int repeat)
@@ -445,15 +471,26 @@ int run(int entries, int repeat)
     creating.start();
     CreateZolvinForms(application);
     const double windowsCreatedMs = ElapsedMs(creating);
+    const Holding atStartUp = holdingNow();
     const CommandFigures command = measureCommand(repeat);
     const double peakAfterSearch = PeakResidentMiB();
-    const double residentAfterSearch = CurrentResidentMiB();
+    const Holding afterSearches = holdingNow();
 
-    // After the peak was read, so that only the window's searches are in it.
-    const std::vector<double> datasetTimes = datasetOpenTimes(path, repeat);
     const TimingSummary paintTop = Summarize(gridPaintsMs(0, repeat));
     const int wrapped = wrappedRowsAmongFirst(20);
     const TimingSummary paintEnd = Summarize(gridPaintsMs(command.gridRows - 1, repeat));
+
+    // The window closed as the person closes it: the grid keeps its rows
+    // for the next opening, and nothing else of the searches should stay.
+    frmFind->Close();
+    QCoreApplication::processEvents();
+    const Holding afterClose = holdingNow();
+    // What emptying the grid gives back is what its rows held.
+    frmFind->StringGrid1->SetRowCount(0);
+    const Holding withoutRows = holdingNow();
+
+    // After the memory figures, so that only the window's searches are in them.
+    const std::vector<double> datasetTimes = datasetOpenTimes(path, repeat);
 
     reportSearch(engine, command, datasetTimes);
     // The search window reads the statuses at creation: over this file
@@ -465,7 +502,15 @@ int run(int entries, int repeat)
     std::printf("peak resident memory: %.1f MiB after writing the reference, %.1f MiB after (a), "
                 "%.1f MiB after the searches (b)\n",
                 peakAfterWriting, peakAfterEngine, peakAfterSearch);
-    std::printf("resident memory after the searches (b): %.1f MiB\n", residentAfterSearch);
+    std::printf("memory held:\n");
+    printHolding("windows created (start-up)", atStartUp);
+    printHolding("after the searches (b)", afterSearches);
+    printHolding("search window closed", afterClose);
+    printHolding("grid emptied as well", withoutRows);
+    std::printf("after closing, beyond start-up: %.1f MiB on the heap, of which the grid's rows %.1f MiB "
+                "and the rest %.1f MiB\n",
+                afterClose.heap - atStartUp.heap, afterClose.heap - withoutRows.heap,
+                withoutRows.heap - atStartUp.heap);
     std::fflush(stdout);
 
     // Figures of a search that did not find everything, or that reported

@@ -57,6 +57,13 @@ double PeakResidentMiB()
     return double(usage.ru_maxrss) / 1024.0; // Linux reports KiB
 }
 
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 double CurrentResidentMiB()
 {
     // statm: total and resident size, in pages.

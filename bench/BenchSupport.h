@@ -31,6 +31,11 @@ QString InOrder(const std::vector<double> &milliseconds);
 
 // The most memory the process has held in RAM so far (ru_maxrss).
 double PeakResidentMiB();
+// Page faults so far that the kernel served from memory (ru_minflt): each
+// first touch of a page of a library, a font file or fresh heap. On a
+// virtual machine each costs microseconds, so their count explains time
+// that instruction counts do not show.
+long MinorPageFaults();
 // What the process holds in RAM right now (/proc/self/statm).
 double CurrentResidentMiB();
 // What the program holds on the heap right now: the bytes handed out by

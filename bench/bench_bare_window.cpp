@@ -31,6 +31,8 @@ int main(int argc, char *argv[])
     const bool exposed = arrival.WaitUntilExposed();
     const double exposedMs = ElapsedMs(sinceMain);
     const qint64 exposedAt = WallClockMicroseconds();
+    const long faultsAtWindow = MinorPageFaults();
+    const double heapAtWindow = HeapInUseMiB();
     const bool painted = exposed && arrival.WaitUntilPainted();
     const double paintedMs = ElapsedMs(sinceMain);
 
@@ -40,6 +42,8 @@ int main(int argc, char *argv[])
     std::printf("  %-28s %8.1f ms\n", "first frame painted", paintedMs);
     std::printf("main window exposed at: %lld us\n", static_cast<long long>(exposedAt));
     std::printf("peak resident memory at the main window: %.1f MiB\n", PeakResidentMiB());
+    std::printf("page faults at the main window: %ld\n", faultsAtWindow);
+    std::printf("heap in use at the main window: %.1f MiB\n", heapAtWindow);
     std::fflush(stdout);
     if (!painted) {
         std::fprintf(stderr, "bench_bare_window: the window did not reach the screen\n");

@@ -75,12 +75,16 @@ int main(int argc, char *argv[])
     TApplication application;
     const StartupMoments first = startProgram(application, sinceMain);
     const double peakAtMainWindow = PeakResidentMiB();
+    const long faultsAtMainWindow = MinorPageFaults();
+    const double heapAtMainWindow = HeapInUseMiB();
 
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("start-up to main window: %.1f ms\n", first.exposed);
     printMoments("QApplication constructed", qtReady, first);
     std::printf("main window exposed at: %lld us\n", static_cast<long long>(first.exposedAt));
     std::printf("peak resident memory at the main window: %.1f MiB\n", peakAtMainWindow);
+    std::printf("page faults at the main window: %ld\n", faultsAtMainWindow);
+    std::printf("heap in use at the main window: %.1f MiB\n", heapAtMainWindow);
 
     int status = 0;
     if (!first.reachedScreen) {

@@ -5,7 +5,7 @@
 #   - exec to main window: from just before the process is started until its
 #     window is exposed (mapped), which counts loading the libraries too;
 #   - in main: the same moment measured inside the process from main();
-#   - peak resident memory at that moment.
+#   - peak resident memory and page faults at that moment.
 # It prints the minimum and the median of each and the ratio of the medians.
 #
 # Without QT_QPA_PLATFORM set, both run on an Xvfb server of 240 x 320 that
@@ -47,7 +47,7 @@ else
     where=$QT_QPA_PLATFORM
 fi
 
-declare -A exec_ms main_ms peak_mib
+declare -A exec_ms main_ms peak_mib faults
 # one run of $1 (program or bare), its figures appended under that name
 run_one() {
     local name=$1 bench=$2 began output exposed_at
@@ -61,6 +61,7 @@ run_one() {
     exec_ms[$name]+=" $(awk -v a="$began" -v b="$exposed_at" 'BEGIN { printf "%.1f", (b - a) / 1e3 }')"
     main_ms[$name]+=" $(sed -n 's/^start-up to main window: \([0-9.]*\) ms$/\1/p' <<<"$output")"
     peak_mib[$name]+=" $(sed -n 's/^peak resident memory at the main window: \([0-9.]*\) MiB$/\1/p' <<<"$output")"
+    faults[$name]+=" $(sed -n 's/^page faults at the main window: \([0-9]*\)$/\1/p' <<<"$output")"
 }
 
 # the median of the numbers given as arguments
@@ -81,13 +82,15 @@ for ((i = 0; i < runs; i++)); do
 done
 
 echo "$runs runs of each, alternating, on $where"
-printf '%-16s %-28s %-28s %s\n' "" "exec to main window (ms)" "in main (ms)" "peak resident (MiB)"
+printf '%-16s %-28s %-28s %-20s %s\n' "" "exec to main window (ms)" "in main (ms)" "peak resident (MiB)" \
+    "page faults"
 for name in bare program; do
     # shellcheck disable=SC2086 # the lists are words on purpose
-    printf '%-16s min %-6s median %-12s min %-6s median %-12s median %s\n' \
+    printf '%-16s min %-6s median %-12s min %-6s median %-12s median %-13s median %s\n' \
         "$([[ $name == bare ]] && echo "bare Qt window" || echo "Zolvin")" \
         "$(minimum ${exec_ms[$name]})" "$(median ${exec_ms[$name]})" \
-        "$(minimum ${main_ms[$name]})" "$(median ${main_ms[$name]})" "$(median ${peak_mib[$name]})"
+        "$(minimum ${main_ms[$name]})" "$(median ${main_ms[$name]})" "$(median ${peak_mib[$name]})" \
+        "$(median ${faults[$name]})"
 done
 # shellcheck disable=SC2086
 awk -v z="$(median ${exec_ms[program]})" -v b="$(median ${exec_ms[bare]})" \

@@ -388,13 +388,22 @@ void TLabel::fitFont()
     if (text().isEmpty() || width() <= 0 || height() <= 0)
         return;
     QFont f = font();
-    int best = 1;
-    for (int pixels = 2; pixels <= height(); ++pixels) {
+    const auto fits = [&](int pixels) {
         f.setPixelSize(pixels);
         const QSize needed = QFontMetrics(f).size(Qt::TextSingleLine, text());
-        if (needed.width() > width() || needed.height() > height())
-            break;
-        best = pixels;
+        return needed.width() <= width() && needed.height() <= height();
+    };
+    // Text grows with its font, so the largest size that fits is found by
+    // halving: every size tried loads a font of its own, which costs far
+    // more than the measuring.
+    int best = 1;
+    int tooLarge = height() + 1;
+    while (tooLarge - best > 1) {
+        const int middle = best + (tooLarge - best) / 2;
+        if (fits(middle))
+            best = middle;
+        else
+            tooLarge = middle;
     }
     f.setPixelSize(best);
     setFont(f);

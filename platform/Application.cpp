@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 #include <cstdlib>
 #include <exception>
@@ -46,10 +47,12 @@ void TApplication::Initialize()
     // Hidden modal windows must not end the program; only the main window
     // closing does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    // The program's icon is its logo, where the program bundles one.
-    const QIcon icon(QStringLiteral(":/images/logo.gif"));
-    if (!icon.isNull())
-        QGuiApplication::setWindowIcon(icon);
+    // The program's icon is its logo, where the program bundles one; read
+    // as a pixmap, it is decoded into Qt's pixmap cache, where the windows
+    // that show the logo find it again (TImage::LoadPicture).
+    const QPixmap logo(QStringLiteral(":/images/logo.gif"));
+    if (!logo.isNull())
+        QGuiApplication::setWindowIcon(QIcon(logo));
 }
 
 void TApplication::runCreationStep(TForm &form)

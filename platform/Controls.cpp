@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -420,6 +421,11 @@ void TImage::SetPicture(const QImage &picture)
 {
     m_picture = picture;
     update();
+}
+
+void TImage::LoadPicture(const QString &fileName)
+{
+    SetPicture(QPixmap(fileName).toImage());
 }
 
 QRect TImage::PictureRect() const

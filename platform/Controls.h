@@ -125,6 +125,9 @@ public:
     explicit TImage(QWidget *parent);
 
     void SetPicture(const QImage &picture);
+    // Reads the picture from a file (or resource) through Qt's pixmap
+    // cache, so that a picture shown in several places is decoded once.
+    void LoadPicture(const QString &fileName);
     const QImage &Picture() const { return m_picture; }
     // Where the picture is drawn inside the control.
     QRect PictureRect() const;

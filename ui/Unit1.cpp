@@ -80,7 +80,7 @@ TfrmMain::TfrmMain()
     Panel1->SetColor(clGreen);
     Place(Panel1, TAlign::alTop, {0, 0, 240, 66});
     Image1 = new TImage(Panel1);
-    Image1->SetPicture(QImage(QStringLiteral(":/images/logo.gif")));
+    Image1->LoadPicture(QStringLiteral(":/images/logo.gif"));
     Panel1->Layout()->Place(Image1, TAlign::alLeft, {1, 1, 64, 64});
     txtE = new TLabel(Panel1);
     txtE->SetColor(clSilver);

@@ -71,7 +71,7 @@ TfrmAbout::TfrmAbout()
     LazGradient2 = backdrop(Panel1);
     Panel1->Layout()->Place(LazGradient2, TAlign::alClient, {0, 0, 240, 144});
     Image1 = new TImage(Panel1);
-    Image1->SetPicture(QImage(QStringLiteral(":/images/logo.gif")));
+    Image1->LoadPicture(QStringLiteral(":/images/logo.gif"));
     Panel1->Layout()->Place(Image1, TAlign::alClient, {0, 0, 240, 144});
 
     Panel3 = new TPanel(ClientArea(), {240, 156});

@@ -325,7 +325,7 @@ void TLabel::SetCaption(const QString &caption)
     if (m_autoSize)
         adjustSize();
     if (m_optimalFill)
-        fitFont();
+        refit();
 }
 
 void TLabel::SetColor(const QColor &color)
@@ -374,18 +374,37 @@ void TLabel::SetOptimalFill(bool on)
 {
     m_optimalFill = on;
     if (on)
-        fitFont();
+        refit();
 }
 
 void TLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     if (m_optimalFill)
+        Guarded([this] { refit(); });
+}
+
+void TLabel::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    if (m_fitPending)
         Guarded([this] { fitFont(); });
+}
+
+// Fitting tries fonts of several sizes, and every size costs a font load:
+// a label that is not on screen (the search window's, all through start-up)
+// fits once it is shown.
+void TLabel::refit()
+{
+    if (isVisible())
+        fitFont();
+    else
+        m_fitPending = true;
 }
 
 void TLabel::fitFont()
 {
+    m_fitPending = false;
     if (text().isEmpty() || width() <= 0 || height() <= 0)
         return;
     QFont f = font();

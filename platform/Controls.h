@@ -104,17 +104,21 @@ public:
     void SetFontHeight(int pixels);
     // Sizes the label to its text whenever the caption changes.
     void SetAutoSize(bool on);
-    // Picks the largest font that lets the caption fill the label.
+    // Picks the largest font that lets the caption fill the label, from
+    // when the label is shown.
     void SetOptimalFill(bool on);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void refit();
     void fitFont();
 
     bool m_autoSize = false;
     bool m_optimalFill = false;
+    bool m_fitPending = false;
 };
 
 // A picture centred in its area, scaled down in proportion when it is larger

@@ -141,6 +141,7 @@ void TSqlite3Dataset::connect()
     } catch (const std::runtime_error &error) {
         fail(QString::fromUtf8(error.what()));
     }
+    MapForReading(connection.get());
     m_connection = std::move(connection);
 }
 

@@ -49,10 +49,14 @@ void TApplication::Initialize()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The program's icon is its logo, where the program bundles one; read
     // as a pixmap, it is decoded into Qt's pixmap cache, where the windows
-    // that show the logo find it again (TImage::LoadPicture).
+    // that show the logo find it again (TImage::LoadPicture). A window
+    // manager draws a window's icon at 16 to 64 pixels (larger views take
+    // the theme icon the desktop entry names), and the display is sent it
+    // twice for every window shown, converted each time: the 256-pixel
+    // logo is scaled down for it once.
     const QPixmap logo(QStringLiteral(":/images/logo.gif"));
     if (!logo.isNull())
-        QGuiApplication::setWindowIcon(QIcon(logo));
+        QGuiApplication::setWindowIcon(QIcon(logo.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TApplication::runCreationStep(TForm &form)

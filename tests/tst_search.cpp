@@ -130,7 +130,7 @@ void TestSearch::searchStatement_data()
     QTest::addColumn<int>("statusIndex");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("params");
-    const QString base = "select * from etable where upper(title) like upper(?)";
+    const QString base = "select code, title from etable where upper(title) like upper(?)";
     QTest::newRow("all") << "" << 0 << base << QStringList{"%%"};
     QTest::newRow("spaces kept") << " кисл " << 0 << base << QStringList{"% кисл %"};
     QTest::newRow("quotes stay out of the SQL") << "a'\"b" << 0 << base << QStringList{"%a'\"b%"};

@@ -16,7 +16,10 @@ TfrmFind *frmFind = nullptr;
 
 TSearchStatement SearchStatement(const QString &text, int statusIndex, const QString &statusText)
 {
-    TSearchStatement statement{QStringLiteral("select * from etable where upper(title) like upper(?)"),
+    // Only the two columns the grid shows: the dataset holds the whole
+    // result while the grid fills, and with every column a search of
+    // everything would hold each entry's long description as well.
+    TSearchStatement statement{QStringLiteral("select code, title from etable where upper(title) like upper(?)"),
                                {QLatin1Char('%') + text + QLatin1Char('%')}};
     if (statusIndex > 0) {
         statement.SQL += QStringLiteral(" and status = ?");

@@ -166,10 +166,11 @@ void TSqlite3Dataset::open()
         failWithEngine(prepared);
 
     QStringList fieldNames;
-    std::string text = std::move(m_text);
-    std::vector<size_t> valueStarts = std::move(m_valueStarts);
-    text.clear();
-    valueStarts.assign(1, 0);
+    QByteArray text = std::move(m_text);
+    QList<qsizetype> valueStarts = std::move(m_valueStarts);
+    text.truncate(0);
+    valueStarts.clear();
+    valueStarts.append(0);
     size_t rowCount = 0;
     if (statement) {
         const int parameters = sqlite3_bind_parameter_count(statement.get());
@@ -189,8 +190,8 @@ void TSqlite3Dataset::open()
             for (int c = 0; c < columns; ++c) {
                 const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), c));
                 if (value)
-                    text.append(value, size_t(sqlite3_column_bytes(statement.get(), c)));
-                valueStarts.push_back(text.size());
+                    text.append(value, sqlite3_column_bytes(statement.get(), c));
+                valueStarts.append(text.size());
             }
             ++rowCount;
         }
@@ -222,12 +223,18 @@ void TSqlite3Dataset::resetResult()
     m_active = false;
     m_fieldNames.clear();
     m_resolvedNames.clear();
-    // The rows are gone, but their buffers keep their capacity for the next
-    // open: a repeated search over a large result would otherwise pay for
-    // fresh memory every time, which costs more than reading the rows. What
-    // stays allocated is the largest result this dataset has read.
-    m_text.clear();
-    m_valueStarts.clear();
+    // A buffer the size of any result of the shipped reference (the largest,
+    // a search of everything, fills about 30 KiB) stays for the next open.
+    // A larger one, which only a far larger reference gives, is given back:
+    // a search of 100,000 entries would otherwise hold its megabytes to the
+    // end of the session.
+    if (m_text.capacity() + m_valueStarts.capacity() * qsizetype(sizeof(qsizetype)) > KeptBufferBytes) {
+        m_text = QByteArray();
+        m_valueStarts = QList<qsizetype>();
+    } else {
+        m_text.truncate(0);
+        m_valueStarts.clear();
+    }
     m_rowCount = 0;
     m_currentRow = 0;
     m_endOfRows = true;
@@ -279,8 +286,8 @@ QString TSqlite3Dataset::FieldText(const QString &fieldName) const
     if (m_rowCount == 0)
         return {};
     const size_t value = m_currentRow * size_t(m_fieldNames.size()) + size_t(index);
-    const size_t start = m_valueStarts[value];
-    return QString::fromUtf8(m_text.data() + start, qsizetype(m_valueStarts[value + 1] - start));
+    const qsizetype start = m_valueStarts[qsizetype(value)];
+    return QString::fromUtf8(m_text.constData() + start, m_valueStarts[qsizetype(value) + 1] - start);
 }
 
 void TSqlite3Dataset::attach(TDatasource *source)

@@ -2,13 +2,14 @@
 
 #include "data/Sqlite.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <stdexcept>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,9 @@ public:
 
     bool HasConnection() const { return bool(m_connection); }
 
+    // The most a closed dataset keeps of its last result's buffers.
+    static constexpr qsizetype KeptBufferBytes = 64 * 1024;
+
 private:
     friend class TDatasource;
     void attach(TDatasource *source);
@@ -107,9 +111,11 @@ private:
     // row: one allocation instead of one string per value, converted to
     // QString only when a value is read. Value i spans
     // [m_valueStarts[i], m_valueStarts[i + 1]); NULL and empty text are both
-    // an empty span, "no value".
-    std::string m_text;
-    std::vector<size_t> m_valueStarts;
+    // an empty span, "no value". Qt's containers grow through realloc, which
+    // can extend a large buffer where it lies instead of copying it, page by
+    // fresh page, each time it doubles.
+    QByteArray m_text;
+    QList<qsizetype> m_valueStarts;
     size_t m_rowCount = 0;
     size_t m_currentRow = 0;
     bool m_endOfRows = true;

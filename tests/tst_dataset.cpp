@@ -19,6 +19,34 @@
 #include <optional>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_COUNTED_BY_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_COUNTED_BY_SANITIZER
+#endif
+#endif
+#if defined(HEAP_COUNTED_BY_SANITIZER)
+// Declared in clang's <sanitizer/allocator_interface.h>, which gcc does not
+// ship; both sanitizer runtimes provide it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+// Bytes the program holds on the heap: what malloc has handed out and not
+// taken back, counted by glibc, or by the sanitizer's allocator where that
+// stands in for glibc's.
+static qint64 heapInUse()
+{
+#if defined(HEAP_COUNTED_BY_SANITIZER)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
+
 // The message of the dataset error that `step` raises, or "<no error>".
 static QString failureOf(const std::function<void()> &step)
 {
@@ -65,6 +93,7 @@ private slots:
     void anotherProgramsLockIsWaitedFor();
     void nothingBesideTheDatabaseIsWritten_data();
     void nothingBesideTheDatabaseIsWritten();
+    void closingGivesALargeResultBack();
 
     void viewsFollowTheDataset();
     void aViewNamingAMissingColumnFailsTheOpen();
@@ -638,6 +667,41 @@ void TestDataset::nothingBesideTheDatabaseIsWritten()
     QCOMPARE(after.keys(), before.keys());
     for (const QString &name : before.keys())
         QVERIFY2(after[name] == before[name], qPrintable(name + " changed"));
+}
+
+// A search of everything in a large reference reads megabytes; they are
+// held while the dataset is open and given back when it closes, and the
+// next open reads the whole result again.
+void TestDataset::closingGivesALargeResultBack()
+{
+    std::vector<FixtureEntry> entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back({QStringLiteral("E%1").arg(i), QStringLiteral("Название %1").arg(i), "ЕС", "Краситель",
+                           QString(500, QChar(u'Ж'))});
+    const QString file = path(QStringLiteral("large.db3"));
+    WriteReferenceDatabase(file, entries);
+
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select * from etable");
+    // A first open and close, so that the connection and the engine's own
+    // memory are in place before counting.
+    dataset.Open();
+    dataset.Close();
+
+    const qint64 before = heapInUse();
+    dataset.Open();
+    const qint64 whileOpen = heapInUse() - before;
+    QVERIFY2(whileOpen > 3000 * 1000, qPrintable(QString::number(whileOpen)));
+    dataset.Close();
+    const qint64 afterClose = heapInUse() - before;
+    QVERIFY2(afterClose < TSqlite3Dataset::KeptBufferBytes, qPrintable(QString::number(afterClose)));
+
+    dataset.Open();
+    for (int i = 0; i < 2999; ++i)
+        dataset.NextRow();
+    QCOMPARE(dataset.FieldText("code"), QStringLiteral("E2999"));
+    QCOMPARE(dataset.FieldText("descr"), QString(500, QChar(u'Ж')));
 }
 
 void TestDataset::viewsFollowTheDataset()

@@ -141,14 +141,20 @@ void TStringGrid::SetRowCount(int count)
         SetColCount(m_columns.Count());
 
     if (count > old) {
-        m_rowHeights.resize(static_cast<size_t>(count), kDefaultHeight);
+        m_rowHeights.resize(count, kDefaultHeight);
         m_totalHeight += qint64(count - old) * m_defaultRowHeight;
     } else {
         for (int r = count; r < old; ++r)
             m_totalHeight -= heightOf(r);
-        m_rowHeights.resize(static_cast<size_t>(count));
+        m_rowHeights.resize(count);
+        for (qsizetype i = qsizetype(count) * m_colCount; i < m_cells.size(); ++i)
+            m_usedText -= m_cells[i].length;
     }
-    m_cells.resize(static_cast<size_t>(count) * static_cast<size_t>(m_colCount));
+    m_cells.resize(qsizetype(count) * m_colCount);
+    // An emptied grid keeps its memory for the rows that come next, as a
+    // new search fills it right after emptying it.
+    if (count == 0)
+        m_text.truncate(0);
 
     if (count == 0) {
         m_row = -1;
@@ -168,17 +174,21 @@ void TStringGrid::SetColCount(int count)
         throw EGridException(formatted("Invalid ColCount %d", count));
     if (count == m_colCount)
         return;
-    const size_t rows = m_rowHeights.size();
-    const size_t oldCols = static_cast<size_t>(m_colCount);
-    const size_t newCols = static_cast<size_t>(count);
-    std::vector<QString> cells(rows * newCols);
-    for (size_t r = 0; r < rows; ++r) {
-        for (size_t c = 0; c < std::min(oldCols, newCols); ++c)
-            cells[r * newCols + c] = std::move(m_cells[r * oldCols + c]);
+    const qsizetype rows = m_rowHeights.size();
+    const qsizetype oldCols = m_colCount;
+    const qsizetype newCols = count;
+    QList<CellText> cells(rows * newCols);
+    qsizetype used = 0;
+    for (qsizetype r = 0; r < rows; ++r) {
+        for (qsizetype c = 0; c < std::min(oldCols, newCols); ++c) {
+            cells[r * newCols + c] = m_cells[r * oldCols + c];
+            used += cells[r * newCols + c].length;
+        }
     }
     m_cells = std::move(cells);
+    m_usedText = used;
     m_colCount = count;
-    m_colWidths.resize(newCols, DefaultColWidth);
+    m_colWidths.resize(size_t(newCols), DefaultColWidth);
     viewport()->update();
     contentsChanged();
 }
@@ -207,16 +217,29 @@ void TStringGrid::checkRow(int aRow) const
         throw EGridException(formatted("Index Out of range Row=%d", aRow));
 }
 
+QStringView TStringGrid::textOf(int aCol, int aRow) const
+{
+    const CellText &cell = m_cells[qsizetype(aRow) * m_colCount + aCol];
+    return QStringView(m_text).mid(cell.start, cell.length);
+}
+
 QString TStringGrid::Cells(int aCol, int aRow) const
 {
     checkCell(aCol, aRow);
-    return m_cells[static_cast<size_t>(aRow) * m_colCount + aCol];
+    return textOf(aCol, aRow).toString();
 }
 
 void TStringGrid::SetCells(int aCol, int aRow, const QString &text)
 {
     checkCell(aCol, aRow);
-    m_cells[static_cast<size_t>(aRow) * m_colCount + aCol] = text;
+    CellText &cell = m_cells[qsizetype(aRow) * m_colCount + aCol];
+    m_usedText += text.size() - cell.length;
+    cell = {m_text.size(), text.size()};
+    m_text.append(text);
+    // Texts replaced again and again would otherwise pile up unused.
+    const qsizetype unused = m_text.size() - m_usedText;
+    if (unused > 4096 && unused > m_usedText)
+        dropUnusedText();
     contentsChanged();
     // A pending layout repaints everything anyway; this keeps a bulk fill
     // from queuing one update per cell.
@@ -229,15 +252,28 @@ void TStringGrid::SetCells(int aCol, int aRow, const QString &text)
 
 void TStringGrid::Clean()
 {
-    for (QString &cell : m_cells)
-        cell.clear();
+    m_cells.fill(CellText());
+    m_text.truncate(0);
+    m_usedText = 0;
     viewport()->update();
     contentsChanged();
 }
 
+void TStringGrid::dropUnusedText()
+{
+    QString kept;
+    kept.reserve(m_usedText);
+    for (CellText &cell : m_cells) {
+        const qsizetype start = kept.size();
+        kept.append(QStringView(m_text).mid(cell.start, cell.length));
+        cell.start = start;
+    }
+    m_text = std::move(kept);
+}
+
 int TStringGrid::heightOf(int aRow) const
 {
-    const int h = m_rowHeights[static_cast<size_t>(aRow)];
+    const int h = m_rowHeights[aRow];
     return h == kDefaultHeight ? m_defaultRowHeight : h;
 }
 
@@ -256,7 +292,7 @@ void TStringGrid::SetRowHeights(int aRow, int height)
     // what lets such a paint settle instead of scheduling itself forever.
     if (wanted == current)
         return;
-    m_rowHeights[static_cast<size_t>(aRow)] = height < 0 ? kDefaultHeight : height;
+    m_rowHeights[aRow] = height < 0 ? kDefaultHeight : height;
     m_totalHeight += wanted - current;
     scheduleLayout();
 }
@@ -569,8 +605,7 @@ void TStringGrid::drawCell(QPainter &painter, int aCol, int aRow, const QRect &r
     painter.setPen(m_canvas.Font.Color);
     // The last pixel column and row belong to the grid lines.
     const QRect textRect = rect.adjusted(kTextMargin, 0, -kTextMargin - 1, -1);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     m_cells[static_cast<size_t>(aRow) * m_colCount + aCol]);
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, textOf(aCol, aRow).toString());
     painter.restore();
 
     if (OnDrawCell) {

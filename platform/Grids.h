@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QRect>
 #include <QSize>
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <deque>
 #include <functional>
@@ -219,13 +221,30 @@ private:
     void drawCell(QPainter &painter, int aCol, int aRow, const QRect &rect);
     void prepareCanvas(int aCol, int aRow);
 
+    // Where a cell's text lies in m_text.
+    struct CellText
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    QStringView textOf(int aCol, int aRow) const;
+    void dropUnusedText();
+
     TGridColumns m_columns;
     QColor m_color;
     bool m_autoFillColumns = false;
 
     int m_colCount = 0;
-    std::vector<QString> m_cells; // row-major, m_colCount per row
-    std::vector<int> m_rowHeights; // kDefault for rows at the default height
+    // The cells' texts one after another in one string, and where each one
+    // lies, row-major, m_colCount per row: a hundred thousand rows are a few
+    // allocations instead of a string per cell, and take half the memory.
+    // A cell given another text gets it at the end; the old one stays
+    // unused until the grid is cleaned or emptied, or until it outweighs
+    // the rest.
+    QString m_text;
+    QList<CellText> m_cells;
+    qsizetype m_usedText = 0;
+    QList<int> m_rowHeights; // kDefault for rows at the default height
     std::vector<int> m_colWidths;
     qint64 m_totalHeight = 0;
     int m_defaultRowHeight = 0;

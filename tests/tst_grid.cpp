@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 
 namespace {
@@ -93,6 +94,7 @@ private slots:
     void cellsOutOfRangeThrow_data();
     void cellsOutOfRangeThrow();
     void cleanedGridStartsAfresh();
+    void cellsFollowAPlainTableThroughEveryChange();
 
     // Selection and input
     void setRow_data();
@@ -361,6 +363,65 @@ void TestGrid::cleanedGridStartsAfresh()
         QCOMPARE(grid->RowHeights(r), grid->DefaultRowHeight());
         QCOMPARE(grid->Cells(0, r), QString());
         QCOMPARE(grid->Cells(1, r), QString());
+    }
+}
+
+// Cells written, rewritten, cut off and reshaped in a long fixed sequence:
+// after every step each cell reads what a plain table of strings holds.
+// Texts of every length, rewritten often enough that the grid has to drop
+// the ones it no longer uses more than once on the way.
+void TestGrid::cellsFollowAPlainTableThroughEveryChange()
+{
+    TStringGrid grid(nullptr);
+    grid.Columns().Add();
+    grid.Columns().Add();
+    std::vector<std::vector<QString>> table; // rows of cells
+    int cols = 0;
+
+    const auto check = [&](int step) {
+        QCOMPARE(grid.RowCount(), int(table.size()));
+        QCOMPARE(grid.ColCount(), cols);
+        for (int r = 0; r < int(table.size()); ++r) {
+            for (int c = 0; c < cols; ++c) {
+                if (grid.Cells(c, r) != table[size_t(r)][size_t(c)])
+                    QFAIL(qPrintable(QStringLiteral("step %1, cell %2,%3: \"%4\" instead of \"%5\"")
+                                         .arg(step).arg(c).arg(r)
+                                         .arg(grid.Cells(c, r), table[size_t(r)][size_t(c)])));
+            }
+        }
+    };
+
+    std::mt19937 random(20240601);
+    const auto pick = [&](int n) { return int(random() % std::uint32_t(n)); };
+    for (int step = 0; step < 3000; ++step) {
+        const int what = pick(100);
+        if (what < 80 && !table.empty() && cols > 0) {
+            const int r = pick(int(table.size()));
+            const int c = pick(cols);
+            const QString text = pick(10) == 0 ? QString()
+                                               : QStringLiteral("Ж%1-").arg(step).repeated(1 + pick(pick(8) == 0 ? 200 : 4));
+            grid.SetCells(c, r, text);
+            table[size_t(r)][size_t(c)] = text;
+        } else if (what < 92) {
+            const int rows = pick(40);
+            // The listed columns come back when the first row is added.
+            if (table.empty() && cols == 0 && rows > 0)
+                cols = 2;
+            grid.SetRowCount(rows);
+            table.resize(size_t(rows), std::vector<QString>(size_t(cols)));
+        } else if (what < 98) {
+            cols = pick(4);
+            grid.SetColCount(cols);
+            for (auto &row : table)
+                row.resize(size_t(cols));
+        } else {
+            grid.Clean();
+            for (auto &row : table)
+                std::fill(row.begin(), row.end(), QString());
+        }
+        check(step);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

@@ -385,6 +385,7 @@ EngineFigures measureEngine(const QString &path, int repeat)
 struct CommandFigures
 {
     std::vector<double> times;
+    std::vector<double> pageFaults;
     std::vector<double> screenUpdates;
     int gridRows = 0;
     QString statusText;
@@ -403,7 +404,9 @@ CommandFigures measureCommand(int repeat)
 
     CommandFigures figures;
     for (int run = 0; run < repeat; ++run) {
+        const long faultsBefore = MinorPageFaults();
         figures.times.push_back(searchCommandMs());
+        figures.pageFaults.push_back(double(MinorPageFaults() - faultsBefore));
         figures.screenUpdates.push_back(settleMs(frmFind->StringGrid1->viewport()));
     }
     figures.gridRows = frmFind->StringGrid1->RowCount();
@@ -429,6 +432,10 @@ void reportSearch(const EngineFigures &engine, const CommandFigures &command, co
     printLine("      runs in order:", InOrder(engine.times));
     printLine("(b) search command (aOK->Execute):", Describe(b));
     printLine("      runs in order:", InOrder(command.times) + QStringLiteral(" (the first is the session's first)"));
+    QStringList faults;
+    for (const double count : command.pageFaults)
+        faults << QString::number(count, 'f', 0);
+    printLine("      page faults, in order:", faults.join(QLatin1Char(' ')));
     printLine("dataset open alone, same statement:", Describe(Summarize(datasetTimes)));
     printLine("      runs in order:", InOrder(datasetTimes));
     const double ratio = b.median / a.median;
@@ -438,6 +445,26 @@ void reportSearch(const EngineFigures &engine, const CommandFigures &command, co
     std::printf("goal \"(b) within 1.3x of (a), the first search too\": %s\n",
                 ratio <= 1.3 && firstRatio <= 1.3 ? "met" : "missed");
     printLine("screen update after a search:", Describe(Summarize(command.screenUpdates)));
+}
+
+// The heap a grid takes for the rows of `shown`, filled row by row as the
+// search fills its grid.
+double gridAloneMiB(const TStringGrid &shown)
+{
+    const double before = HeapInUseMiB();
+    double filled = 0;
+    {
+        TStringGrid grid(nullptr);
+        grid.Columns().Add();
+        grid.Columns().Add();
+        for (int row = 0; row < shown.RowCount(); ++row) {
+            grid.SetRowCount(row + 1);
+            grid.SetCells(0, row, shown.Cells(0, row));
+            grid.SetCells(1, row, shown.Cells(1, row));
+        }
+        filled = HeapInUseMiB();
+    }
+    return filled - before;
 }
 
 // What the program holds at one moment: on the heap, and in RAM.
@@ -487,9 +514,9 @@ int run(int entries, int repeat)
     frmFind->Close();
     QCoreApplication::processEvents();
     const Holding afterClose = holdingNow();
-    // What emptying the grid gives back is what its rows held.
-    frmFind->StringGrid1->SetRowCount(0);
-    const Holding withoutRows = holdingNow();
+    // What the grid's own rows take: a grid of the same rows, filled as
+    // the search fills it, measured alone.
+    const double gridRowsMiB = gridAloneMiB(*frmFind->StringGrid1);
 
     // After the memory figures, so that only the window's searches are in them.
     const std::vector<double> datasetTimes = datasetOpenTimes(path, repeat);
@@ -508,11 +535,9 @@ int run(int entries, int repeat)
     printHolding("windows created (start-up)", atStartUp);
     printHolding("after the searches (b)", afterSearches);
     printHolding("search window closed", afterClose);
-    printHolding("grid emptied as well", withoutRows);
-    std::printf("after closing, beyond start-up: %.1f MiB on the heap, of which the grid's rows %.1f MiB "
-                "and the rest %.1f MiB\n",
-                afterClose.heap - atStartUp.heap, afterClose.heap - withoutRows.heap,
-                withoutRows.heap - atStartUp.heap);
+    std::printf("after closing, beyond start-up: %.1f MiB on the heap; a grid of the same rows alone takes "
+                "%.1f MiB, which leaves %.1f MiB\n",
+                afterClose.heap - atStartUp.heap, gridRowsMiB, afterClose.heap - atStartUp.heap - gridRowsMiB);
     std::fflush(stdout);
 
     // Figures of a search that did not find everything, or that reported

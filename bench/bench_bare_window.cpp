@@ -4,15 +4,21 @@
 // what any Qt Widgets program loads. run_startup.sh starts it alternately
 // with bench_startup and divides the two.
 //
-//   QT_QPA_PLATFORM=offscreen bench_bare_window
+// With --text the window shows one line of text as well: the floor of any
+// window with words in it, which pays for reading the system's font
+// configuration and loading a font before its first frame.
+//
+//   QT_QPA_PLATFORM=offscreen bench_bare_window [--text]
 
 #include "bench/BenchSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
@@ -26,6 +32,9 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("Zolvin"));
     window.resize(240, 320);
+    const bool withText = argc > 1 && std::strcmp(argv[argc - 1], "--text") == 0;
+    if (withText)
+        (new QLabel(QStringLiteral("Поиск"), &window))->move(8, 8);
     ScreenArrival arrival(&window);
     window.show();
     const bool exposed = arrival.WaitUntilExposed();

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Start-up compared with its floor: bench_bare_window (a bare Qt window of
-# the same size) and bench_startup (the program's windows) started
-# alternately, one cold start per process, and for each:
+# the same size), the same with one line of text (--text: the floor of any
+# window with words in it, which reads the system's font configuration) and
+# bench_startup (the program's windows) started in turn, one cold start per
+# process, and for each:
 #   - exec to main window: from just before the process is started until its
 #     window is exposed (mapped), which counts loading the libraries too;
 #   - in main: the same moment measured inside the process from main();
 #   - peak resident memory and page faults at that moment.
-# It prints the minimum and the median of each and the ratio of the medians.
+# It prints the minimum and the median of each and the ratios of the
+# medians, Zolvin over each floor.
 #
 # Without QT_QPA_PLATFORM set, both run on an Xvfb server of 240 x 320 that
 # the script starts for the series (Qt's offscreen platform when Xvfb is not
@@ -48,12 +51,14 @@ else
 fi
 
 declare -A exec_ms main_ms peak_mib faults
-# one run of $1 (program or bare), its figures appended under that name
+# one run of a benchmark ($2 and its options) whose figures are appended
+# under the name $1
 run_one() {
-    local name=$1 bench=$2 began output exposed_at
+    local name=$1 began output exposed_at
+    shift
     began=${EPOCHREALTIME/[.,]/}
-    if ! output=$("$bench" 2>&1); then
-        echo "run_startup.sh: $bench failed:" >&2
+    if ! output=$("$@" 2>&1); then
+        echo "run_startup.sh: $* failed:" >&2
         echo "$output" >&2
         exit 1
     fi
@@ -71,28 +76,31 @@ median() {
 }
 minimum() { printf '%s\n' "$@" | sort -g | head -n 1; }
 
-# Alternating, and each pair in turn led by the other, so that a burst of
-# other work on the machine falls on both alike.
+# In turn, and each round led by another, so that a burst of other work on
+# the machine falls on all alike.
 for ((i = 0; i < runs; i++)); do
-    if ((i % 2)); then
-        run_one program "$program"; run_one bare "$bare"
-    else
-        run_one bare "$bare"; run_one program "$program"
-    fi
+    case $((i % 3)) in
+    0) run_one bare "$bare"; run_one text "$bare" --text; run_one program "$program" ;;
+    1) run_one text "$bare" --text; run_one program "$program"; run_one bare "$bare" ;;
+    2) run_one program "$program"; run_one bare "$bare"; run_one text "$bare" --text ;;
+    esac
 done
 
-echo "$runs runs of each, alternating, on $where"
+echo "$runs runs of each, in turn, on $where"
 printf '%-16s %-28s %-28s %-20s %s\n' "" "exec to main window (ms)" "in main (ms)" "peak resident (MiB)" \
     "page faults"
-for name in bare program; do
+declare -A label=([bare]="bare Qt window" [text]="bare, with text" [program]="Zolvin")
+for name in bare text program; do
     # shellcheck disable=SC2086 # the lists are words on purpose
     printf '%-16s min %-6s median %-12s min %-6s median %-12s median %-13s median %s\n' \
-        "$([[ $name == bare ]] && echo "bare Qt window" || echo "Zolvin")" \
+        "${label[$name]}" \
         "$(minimum ${exec_ms[$name]})" "$(median ${exec_ms[$name]})" \
         "$(minimum ${main_ms[$name]})" "$(median ${main_ms[$name]})" "$(median ${peak_mib[$name]})" \
         "$(median ${faults[$name]})"
 done
-# shellcheck disable=SC2086
-awk -v z="$(median ${exec_ms[program]})" -v b="$(median ${exec_ms[bare]})" \
-    -v zm="$(median ${main_ms[program]})" -v bm="$(median ${main_ms[bare]})" \
-    'BEGIN { printf "ratio Zolvin / bare (medians): %.2f exec to main window, %.2f in main\n", z / b, zm / bm }'
+for floor in bare text; do
+    # shellcheck disable=SC2086
+    awk -v z="$(median ${exec_ms[program]})" -v b="$(median ${exec_ms[$floor]})" \
+        -v zm="$(median ${main_ms[program]})" -v bm="$(median ${main_ms[$floor]})" -v floor="${label[$floor]}" \
+        'BEGIN { printf "ratio Zolvin / %s (medians): %.2f exec to main window, %.2f in main\n", floor, z / b, zm / bm }'
+done

@@ -2,8 +2,9 @@
 // executable, each timed to what the shopper sees:
 //   - the lookup: OK pressed on the main window with 330 typed, until the
 //     detail window is on screen with its first frame painted;
-//   - a search for "кисл": OK pressed in the search window, until the grid
-//     has painted its results.
+//   - a search for "кисл": "Поиск" pressed on the main window until the
+//     search window is painted, then OK pressed in it until the grid has
+//     painted its results.
 // Both should fit in one 16 ms frame. The first run of each is the
 // session's first, with nothing warm yet; the median is of the later ones.
 //
@@ -15,6 +16,7 @@
 #include "app/Zolvin.h"
 #include "platform/Actions.h"
 #include "platform/Application.h"
+#include "platform/Forms.h"
 #include "platform/Controls.h"
 #include "platform/Grids.h"
 #include "ui/Unit1.h"
@@ -32,28 +34,34 @@ namespace {
 
 constexpr double FrameMs = 16.0;
 
+// Runs the main window's command, which shows `window` modally, until that
+// window's first frame; the window is then closed, as Enter would close it.
+double modalWindowMs(TAction *command, TForm *window)
+{
+    double painted = -1;
+    QElapsedTimer clock;
+    ScreenArrival arrival(window);
+    // Runs inside the window's modal display, which the command opens.
+    QTimer::singleShot(0, window, [&] {
+        if (arrival.WaitUntilPainted())
+            painted = ElapsedMs(clock);
+        window->Close();
+    });
+    clock.start();
+    command->Execute();
+    if (painted < 0)
+        throw std::runtime_error("a window did not reach the screen");
+    return painted;
+}
+
 // OK on the main window with 330 typed, until the detail window's first
-// frame; the window is then closed, as Enter would close it.
+// frame.
 double lookupMs()
 {
     frmMain->aButtonDEL->Execute();
     for (const int digit : {3, 3, 0})
         frmMain->aButton[size_t(digit)]->Execute();
-
-    double painted = -1;
-    QElapsedTimer clock;
-    ScreenArrival arrival(frmData);
-    // Runs inside the detail window's modal display, which the OK opens.
-    QTimer::singleShot(0, frmData, [&] {
-        if (arrival.WaitUntilPainted())
-            painted = ElapsedMs(clock);
-        frmData->Close();
-    });
-    clock.start();
-    frmMain->aOK->Execute();
-    if (painted < 0)
-        throw std::runtime_error("the detail window did not reach the screen");
-    return painted;
+    return modalWindowMs(frmMain->aOK, frmData);
 }
 
 // Runs the event loop until the widget has painted.
@@ -103,7 +111,7 @@ void report(const char *label, const std::vector<double> &times)
 {
     const std::vector<double> later(times.begin() + 1, times.end());
     const TimingSummary summary = Summarize(later);
-    std::printf("%-36s first %.1f ms, later %s\n", label, times.front(), qPrintable(Describe(summary)));
+    std::printf("%-40s first %.1f ms, later %s\n", label, times.front(), qPrintable(Describe(summary)));
     std::printf("  within one %.0f ms frame: first %s, median %s\n", FrameMs, times.front() < FrameMs ? "yes" : "no",
                 summary.median < FrameMs ? "yes" : "no");
 }
@@ -121,6 +129,9 @@ int run(int repeat)
     std::vector<double> lookups;
     for (int run = 0; run <= repeat; ++run)
         lookups.push_back(lookupMs());
+    std::vector<double> searchWindows;
+    for (int run = 0; run <= repeat; ++run)
+        searchWindows.push_back(modalWindowMs(frmMain->aFind, frmFind));
 
     ScreenArrival findArrival(frmFind);
     frmFind->Show();
@@ -137,6 +148,7 @@ int run(int repeat)
 
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     report("lookup of 330, OK to painted:", lookups);
+    report("opening the search window, to painted:", searchWindows);
     std::printf("search for \"кисл\" (%s):\n", qPrintable(found));
     report("  the command (aOK->Execute):", commands);
     report("  OK to the grid painted:", onScreen);

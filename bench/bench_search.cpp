@@ -457,10 +457,12 @@ double gridAloneMiB(const TStringGrid &shown)
         TStringGrid grid(nullptr);
         grid.Columns().Add();
         grid.Columns().Add();
+        // Copies of the texts, not strings that share them with `shown`.
+        const auto copy = [&shown](int col, int row) { return QStringView(shown.Cells(col, row)).toString(); };
         for (int row = 0; row < shown.RowCount(); ++row) {
             grid.SetRowCount(row + 1);
-            grid.SetCells(0, row, shown.Cells(0, row));
-            grid.SetCells(1, row, shown.Cells(1, row));
+            grid.SetCells(0, row, copy(0, row));
+            grid.SetCells(1, row, copy(1, row));
         }
         filled = HeapInUseMiB();
     }

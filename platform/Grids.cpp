@@ -151,12 +151,11 @@ void TStringGrid::SetRowCount(int count)
             m_usedText -= m_cells[i].length;
     }
     m_cells.resize(qsizetype(count) * m_colCount);
-    // An emptied grid keeps its memory for the rows that come next, as a
-    // new search fills it right after emptying it.
-    if (count == 0)
-        m_text.truncate(0);
 
     if (count == 0) {
+        // The texts go with the rows, but their memory stays for the rows
+        // that come next: a new search fills the grid right after emptying it.
+        m_text.truncate(0);
         m_row = -1;
         // An emptied grid starts again at its top, so the next rows are seen
         // from the first one, wherever the old ones were scrolled to.

@@ -220,10 +220,9 @@ TitleStatistics writeReference(const QString &path, int entries)
 
 // --- (a) the engine alone ----------------------------------------------------------
 
-// The search statement over a fresh read-only connection, set up as the
-// dataset sets up its own, reading only what the grid shows. Returns the
-// rows seen; the byte count is handed back so the reads cannot be
-// optimised away.
+// The search statement over a fresh read-only connection, as the dataset
+// would open it, reading only what the grid shows. Returns the rows seen;
+// the byte count is handed back so the reads cannot be optimised away.
 int engineSearch(const QString &path, qint64 &bytesRead)
 {
     sqlite3 *raw = nullptr;
@@ -232,7 +231,6 @@ int engineSearch(const QString &path, qint64 &bytesRead)
     if (opened != SQLITE_OK)
         throw std::runtime_error(EngineFailureMessage(opened, db.get()).toStdString());
     RegisterUpperFunction(db.get());
-    MapForReading(db.get());
 
     const TSearchStatement search = matchEverything();
     const SqliteStatement statement = PrepareSql(db.get(), search.SQL.toUtf8().constData());

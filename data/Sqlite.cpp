@@ -24,10 +24,3 @@ QString EngineFailureMessage(int code, sqlite3 *db)
     const QString engineText = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     return ResultCodeName(code) + QStringLiteral(" - ") + engineText;
 }
-
-void MapForReading(sqlite3 *db)
-{
-    // Only speed depends on it: an engine built without mapping, or one
-    // that refuses, reads the file as it always has.
-    sqlite3_exec(db, "PRAGMA mmap_size = 4194304", nullptr, nullptr, nullptr);
-}

@@ -21,14 +21,6 @@ struct SqliteStatementFinalizer
 };
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteStatementFinalizer>;
 
-// Lets a reading connection reach the file through a memory mapping. Most
-// opens read the whole table (the status list, every search, a lookup by a
-// code, which has no index); mapped, the engine reads the pages where they
-// lie instead of copying each into memory of its own. The mapping covers a
-// file several times the size of the whole reference; a larger one is read
-// beyond it as before, so that it does not all stay resident.
-void MapForReading(sqlite3 *db);
-
 // SQLite's published name of a primary result code, or "Unknown Return Value".
 QString ResultCodeName(int code);
 

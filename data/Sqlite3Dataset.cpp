@@ -141,7 +141,6 @@ void TSqlite3Dataset::connect()
     } catch (const std::runtime_error &error) {
         fail(QString::fromUtf8(error.what()));
     }
-    MapForReading(connection.get());
     m_connection = std::move(connection);
 }
 

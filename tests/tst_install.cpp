@@ -2,6 +2,8 @@
 // cmake --install, started from there on a real X server the size of the
 // handheld's screen, and watched from outside through the windows it shows.
 
+#include "support/TestSupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,27 +19,6 @@
 
 namespace {
 
-// Waits for a helper tool and returns its standard output; a tool that
-// cannot start, fails or takes too long yields a null string.
-QString outputOf(const QString &program, const QStringList &arguments, const QString &display = {})
-{
-    QProcess process;
-    if (!display.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", display);
-        process.setProcessEnvironment(environment);
-    }
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Installs the build tree under a new temporary prefix.
 std::unique_ptr<QTemporaryDir> installed()
 {
@@ -50,13 +31,6 @@ std::unique_ptr<QTemporaryDir> installed()
     }
     return prefix;
 }
-
-// A top-level window as another client of the X server sees it.
-struct TopLevel
-{
-    QString title;
-    QSize size;
-};
 
 } // namespace
 
@@ -77,7 +51,6 @@ private slots:
     void startsFromTheInstalledTree();
 
 private:
-    QList<TopLevel> visibleWindowsOf(qint64 pid) const;
 
     std::unique_ptr<QTemporaryDir> m_prefix;
     QProcess m_xserver;
@@ -157,24 +130,6 @@ void TestInstall::iconsHaveTheSizeOfTheirFolder()
     }
 }
 
-QList<TopLevel> TestInstall::visibleWindowsOf(qint64 pid) const
-{
-    QList<TopLevel> windows;
-    const QString ids = outputOf("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}, m_display);
-    for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
-        const QString title = outputOf("xdotool", {"getwindowname", id}, m_display).trimmed();
-        QSize size;
-        for (const QString &line : outputOf("xdotool", {"getwindowgeometry", "--shell", id}, m_display).split('\n')) {
-            if (line.startsWith("WIDTH="))
-                size.setWidth(line.mid(6).toInt());
-            else if (line.startsWith("HEIGHT="))
-                size.setHeight(line.mid(7).toInt());
-        }
-        windows.append({title, size});
-    }
-    return windows;
-}
-
 void TestInstall::startsFromTheInstalledTree_data()
 {
     QTest::addColumn<QString>("command");
@@ -209,7 +164,7 @@ void TestInstall::startsFromTheInstalledTree()
     QList<TopLevel> windows;
     QElapsedTimer clock;
     clock.start();
-    while ((windows = visibleWindowsOf(m_program.processId())).isEmpty() && m_program.state() == QProcess::Running
+    while ((windows = VisibleWindowsOf(m_program.processId(), m_display)).isEmpty() && m_program.state() == QProcess::Running
            && clock.elapsed() < 20000)
         QTest::qWait(50);
     QVERIFY2(!windows.isEmpty(), qPrintable(QString("state %1, exit %2, after %3 ms: %4")

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -28,38 +27,13 @@
 
 namespace {
 
-// Runs a tool of the X11 test kit and returns what it printed.
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
-        throw std::runtime_error((program + " did not finish").toStdString());
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // The title as the window manager reads it: the window's _NET_WM_NAME.
 QString titleOf(WId window)
 {
-    const QString line = run("xprop", {"-id", QString::number(window), "_NET_WM_NAME"});
+    const QString line =
+        ToolOutput("xprop", {"-id", QString::number(window), "_NET_WM_NAME"}).value_or(QString()).trimmed();
     const qsizetype open = line.indexOf('"');
     return open < 0 ? QString() : line.mid(open + 1, line.lastIndexOf('"') - open - 1);
-}
-
-// The visible top-level windows of a process, as X11 ids.
-QStringList windowsOf(qint64 pid)
-{
-    QProcess process;
-    process.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
-QSize sizeOf(const QString &window)
-{
-    const QString geometry = run("xdotool", {"getwindowgeometry", window});
-    const QRegularExpressionMatch m = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
-    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
 }
 
 } // namespace
@@ -104,7 +78,7 @@ void TestX11::cleanup()
 {
     QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
     m_program.reset();
-    run("setxkbmap", {"-layout", "us"});
+    QVERIFY(ToolOutput("setxkbmap", {"-layout", "us"}));
 }
 
 void TestX11::cleanupTestCase()
@@ -177,13 +151,14 @@ void TestX11::keysOfTwoLayouts()
     QFETCH(QString, layout);
     QFETCH(QString, keys);
     QFETCH(QString, display);
-    run("setxkbmap", {"-layout", layout});
+    QVERIFY(ToolOutput("setxkbmap", {"-layout", layout}));
     // The keys go to the window that has the X input focus.
-    run("xdotool", {"windowfocus", "--sync", QString::number(frmMain->winId())});
-    run("xdotool", {"key", "1"});
+    QVERIFY(ToolOutput("xdotool", {"windowfocus", "--sync", QString::number(frmMain->winId())}));
+    QVERIFY(ToolOutput("xdotool", {"key", "1"}));
     QTRY_COMPARE(frmMain->txtE->Caption(), QString("1"));
-    run("xdotool", {"key", keys});
-    run("xdotool", {"key", "F1"}); // a key that does nothing, to know the last one arrived
+    QVERIFY(ToolOutput("xdotool", {"key", keys}));
+    // A key that does nothing, to know the last one arrived.
+    QVERIFY(ToolOutput("xdotool", {"key", "F1"}));
     QTest::qWait(100);
     QCOMPARE(frmMain->txtE->Caption(), display);
 }
@@ -195,9 +170,9 @@ void TestX11::programIgnoresQtOptions()
     QProcess program;
     program.start(QString(ZOLVIN_EXECUTABLE), {"-qwindowtitle", "Другое", "-reverse"});
     QVERIFY(program.waitForStarted());
-    QStringList windows;
-    QTRY_VERIFY_WITH_TIMEOUT(!(windows = windowsOf(program.processId())).isEmpty(), 10000);
-    const QString title = titleOf(windows.constFirst().toULongLong());
+    QList<TopLevel> windows;
+    QTRY_VERIFY_WITH_TIMEOUT(!(windows = VisibleWindowsOf(program.processId())).isEmpty(), 10000);
+    const QString title = titleOf(windows.constFirst().id.toULongLong());
     program.kill();
     program.waitForFinished();
     QCOMPARE(title, QString("Zolvin"));
@@ -220,12 +195,12 @@ void TestX11::programFindsItsDatabaseBesideAnOddName()
     QVERIFY(program.waitForStarted());
     // The main window comes up only after the database check; a message box
     // ("Не найдена база данных") would come first and stay alone.
-    QStringList windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = windowsOf(program.processId())).size() == 1
-                                 && sizeOf(windows.constFirst()) == QSize(240, 320),
+    QList<TopLevel> windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = VisibleWindowsOf(program.processId())).size() == 1
+                                 && windows.constFirst().size == QSize(240, 320),
                              10000);
     QTest::qWait(300);
-    windows = windowsOf(program.processId());
+    windows = VisibleWindowsOf(program.processId());
     program.kill();
     program.waitForFinished();
     QCOMPARE(windows.size(), 1);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include <sys/fsuid.h>
@@ -351,6 +353,45 @@ bool DrawnBold(QWidget *menuBar, const QImage &shot, const QRect &item, const QS
     const int regular = drawn(false);
     const int bold = drawn(true);
     return std::abs(ink - bold) < std::abs(ink - regular);
+}
+
+std::optional<QString> ToolOutput(const QString &program, const QStringList &arguments, const QString &display)
+{
+    QProcess process;
+    if (!display.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        process.setProcessEnvironment(environment);
+    }
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<TopLevel> VisibleWindowsOf(qint64 pid, const QString &display)
+{
+    QList<TopLevel> windows;
+    // xdotool fails its search when the process shows no window yet.
+    const QString ids =
+        ToolOutput("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}, display).value_or(QString());
+    for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const QString title = ToolOutput("xdotool", {"getwindowname", id}, display).value_or(QString()).trimmed();
+        QSize size;
+        for (const QString &line : ToolOutput("xdotool", {"getwindowgeometry", "--shell", id}, display).value_or(QString()).split('\n')) {
+            if (line.startsWith("WIDTH="))
+                size.setWidth(line.mid(6).toInt());
+            else if (line.startsWith("HEIGHT="))
+                size.setHeight(line.mid(7).toInt());
+        }
+        windows.append({id, title, size});
+    }
+    return windows;
 }
 
 bool Near(const QColor &actual, const QColor &expected, int tolerance)

@@ -9,12 +9,15 @@
 #include <QMap>
 #include <QImage>
 #include <QMetaType>
+#include <QList>
 #include <QRect>
+#include <QSize>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -159,6 +162,21 @@ void CheckLook(QWidget *window, const QImage &shot, QWidget *control, const Cont
 // Whether a menu bar item's caption is drawn in bold on screen: its ink is
 // compared with the same caption drawn regular and bold.
 bool DrawnBold(QWidget *menuBar, const QImage &shot, const QRect &item, const QString &caption);
+
+// Runs a command-line tool to its end (on the given X display, or the
+// test's own) and returns what it printed; nothing when it could not start,
+// failed or took more than ten seconds.
+std::optional<QString> ToolOutput(const QString &program, const QStringList &arguments, const QString &display = {});
+
+// A top-level window of another process, as another client of the X server
+// sees it (through xdotool).
+struct TopLevel
+{
+    QString id;
+    QString title;
+    QSize size;
+};
+QList<TopLevel> VisibleWindowsOf(qint64 pid, const QString &display = {});
 
 // Whether two colours agree within `tolerance` on each channel, and a
 // colour as "r,g,b" for failure messages.

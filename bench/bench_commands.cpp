@@ -19,9 +19,9 @@
 #include "platform/Forms.h"
 #include "platform/Controls.h"
 #include "platform/Grids.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit6.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
+#include "ui/SearchWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -25,7 +25,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Grids.h"
-#include "ui/Unit6.h"
+#include "ui/SearchWindow.h"
 
 #include <QApplication>
 #include <QDir>

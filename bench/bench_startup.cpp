@@ -14,7 +14,7 @@
 
 #include "app/Zolvin.h"
 #include "platform/Application.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 
 #include "data/DBCtrls.h"
 #include "data/Sqlite3Dataset.h"
-#include "ui/Unit1.h"
-#include "ui/Unit6.h"
+#include "ui/MainWindow.h"
+#include "ui/SearchWindow.h"
 
 #include <QApplication>
 #include <QDir>

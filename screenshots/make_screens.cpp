@@ -9,11 +9,11 @@
 #include "platform/Actions.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit4.h"
-#include "ui/Unit5.h"
-#include "ui/Unit6.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
+#include "ui/AboutWindow.h"
+#include "ui/DescriptionWindow.h"
+#include "ui/SearchWindow.h"
 
 #include <QApplication>
 #include <QDir>

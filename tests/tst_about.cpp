@@ -7,8 +7,8 @@
 #include "platform/LazGradient.h"
 #include "platform/WinApi.h"
 #include "support/TestSupport.h"
-#include "ui/Unit1.h"
-#include "ui/Unit4.h"
+#include "ui/MainWindow.h"
+#include "ui/AboutWindow.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -9,10 +9,10 @@
 #include "data/Sqlite3Dataset.h"
 #include "platform/FreeButton.h"
 #include "platform/Grids.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit5.h"
-#include "ui/Unit6.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
+#include "ui/DescriptionWindow.h"
+#include "ui/SearchWindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -9,9 +9,9 @@
 #include "platform/Actions.h"
 #include "platform/FreeButton.h"
 #include "platform/WinApi.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit5.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
+#include "ui/DescriptionWindow.h"
 
 #include <QApplication>
 #include <QMenuBar>

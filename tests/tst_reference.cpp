@@ -9,9 +9,9 @@
 #include "platform/Actions.h"
 #include "platform/FreeButton.h"
 #include "reference/ReferenceData.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit6.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
+#include "ui/SearchWindow.h"
 
 #include <QCryptographicHash>
 #include <QFile>

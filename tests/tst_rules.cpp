@@ -5,8 +5,8 @@
 #include "platform/Application.h"
 #include "platform/Forms.h"
 #include "platform/WinApi.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
 
 #include <QDir>
 #include <QFile>

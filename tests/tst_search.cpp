@@ -8,8 +8,8 @@
 #include "platform/DrawText.h"
 #include "platform/FreeButton.h"
 #include "platform/WinApi.h"
-#include "ui/Unit1.h"
-#include "ui/Unit6.h"
+#include "ui/MainWindow.h"
+#include "ui/SearchWindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>

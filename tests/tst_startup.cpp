@@ -6,9 +6,9 @@
 #include "data/DBCtrls.h"
 #include "data/Sqlite3Dataset.h"
 #include "platform/Actions.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit5.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
+#include "ui/DescriptionWindow.h"
 
 #include <QCryptographicHash>
 #include <QDir>

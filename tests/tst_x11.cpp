@@ -7,11 +7,11 @@
 
 #include "platform/Forms.h"
 #include "platform/Guard.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit4.h"
-#include "ui/Unit5.h"
-#include "ui/Unit6.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
+#include "ui/AboutWindow.h"
+#include "ui/DescriptionWindow.h"
+#include "ui/SearchWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

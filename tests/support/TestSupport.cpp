@@ -5,7 +5,7 @@
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 #include "platform/FreeButton.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/Unit6.h"
+#include "ui/SearchWindow.h"
 
 #include "data/DBCtrls.h"
 #include "data/Sqlite3Dataset.h"
@@ -6,7 +6,7 @@
 #include "platform/Colors.h"
 #include "platform/DrawText.h"
 #include "platform/FreeButton.h"
-#include "ui/Unit2.h"
+#include "ui/DetailWindow.h"
 
 #include <QAbstractItemView>
 

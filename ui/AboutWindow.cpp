@@ -1,11 +1,11 @@
-#include "ui/Unit4.h"
+#include "ui/AboutWindow.h"
 
 #include "data/DBCtrls.h"
 #include "platform/Actions.h"
 #include "platform/Colors.h"
 #include "platform/LazGradient.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "ui/Unit2.h"
+#include "ui/DetailWindow.h"
 
 #include "data/DBCtrls.h"
 #include "platform/Actions.h"
 #include "platform/Colors.h"
 #include "platform/WinApi.h"
-#include "ui/Unit1.h"
-#include "ui/Unit5.h"
+#include "ui/MainWindow.h"
+#include "ui/DescriptionWindow.h"
 
 qint32 ScreenWidth = 0;
 qint32 ScreenHeight = 0;

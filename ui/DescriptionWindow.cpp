@@ -1,10 +1,10 @@
-#include "ui/Unit5.h"
+#include "ui/DescriptionWindow.h"
 
 #include "data/DBCtrls.h"
 #include "platform/Actions.h"
 #include "platform/Colors.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/DetailWindow.h"
 
 TfrmMore *frmMore = nullptr;
 

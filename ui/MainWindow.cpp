@@ -1,4 +1,4 @@
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include "data/DBCtrls.h"
 #include "data/Sqlite3Dataset.h"
@@ -7,9 +7,9 @@
 #include "platform/Dialogs.h"
 #include "platform/FreeButton.h"
 #include "platform/WinApi.h"
-#include "ui/Unit2.h"
-#include "ui/Unit4.h"
-#include "ui/Unit6.h"
+#include "ui/DetailWindow.h"
+#include "ui/AboutWindow.h"
+#include "ui/SearchWindow.h"
 
 TfrmMain *frmMain = nullptr;
 

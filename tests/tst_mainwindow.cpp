@@ -12,6 +12,7 @@
 #include "ui/MainWindow.h"
 #include "ui/DetailWindow.h"
 #include "ui/DescriptionWindow.h"
+#include "ui/SharedState.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -6,7 +6,7 @@
 #include "platform/Forms.h"
 #include "platform/WinApi.h"
 #include "ui/MainWindow.h"
-#include "ui/DetailWindow.h"
+#include "ui/SharedState.h"
 
 #include <QDir>
 #include <QFile>

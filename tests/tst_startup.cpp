@@ -9,6 +9,7 @@
 #include "ui/MainWindow.h"
 #include "ui/DetailWindow.h"
 #include "ui/DescriptionWindow.h"
+#include "ui/SharedState.h"
 
 #include <QCryptographicHash>
 #include <QDir>

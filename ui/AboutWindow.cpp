@@ -5,7 +5,7 @@
 #include "platform/Colors.h"
 #include "platform/LazGradient.h"
 #include "ui/MainWindow.h"
-#include "ui/DetailWindow.h"
+#include "ui/SharedState.h"
 
 #include <algorithm>
 

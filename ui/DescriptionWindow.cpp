@@ -4,7 +4,7 @@
 #include "platform/Actions.h"
 #include "platform/Colors.h"
 #include "ui/MainWindow.h"
-#include "ui/DetailWindow.h"
+#include "ui/SharedState.h"
 
 TfrmMore *frmMore = nullptr;
 

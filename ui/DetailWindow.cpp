@@ -3,20 +3,11 @@
 #include "data/DBCtrls.h"
 #include "platform/Actions.h"
 #include "platform/Colors.h"
-#include "platform/WinApi.h"
 #include "ui/MainWindow.h"
+#include "ui/SharedState.h"
 #include "ui/DescriptionWindow.h"
 
-qint32 ScreenWidth = 0;
-qint32 ScreenHeight = 0;
-QString DBFileName;
-
 TfrmData *frmData = nullptr;
-
-QString DatabaseFileName(const QString &exePath, const TPathSyntax &syntax)
-{
-    return IncludeTrailingPathDelimiter(ExtractFileDir(exePath, syntax), syntax) + QStringLiteral("e.db3");
-}
 
 namespace {
 

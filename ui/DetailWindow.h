@@ -2,25 +2,12 @@
 
 #include "platform/Forms.h"
 
-#include <QString>
-
 class TAction;
 class TActionList;
 class TDBMemo;
 class TDBText;
 class TLabel;
 class TPanel;
-struct TPathSyntax;
-
-// State every window shares, written once by the main window's creation
-// step: the screen size and the full path of the reference database.
-extern qint32 ScreenWidth;
-extern qint32 ScreenHeight;
-extern QString DBFileName;
-
-// The path of "e.db3" in the directory of the executable at exePath, read
-// and extended in the given path syntax.
-QString DatabaseFileName(const QString &exePath, const TPathSyntax &syntax);
 
 // The detail window: code, name, status and comments of the looked-up entry.
 class TfrmData : public TForm

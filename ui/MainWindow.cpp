@@ -10,6 +10,7 @@
 #include "ui/DetailWindow.h"
 #include "ui/AboutWindow.h"
 #include "ui/SearchWindow.h"
+#include "ui/SharedState.h"
 
 TfrmMain *frmMain = nullptr;
 

@@ -6,7 +6,7 @@
 #include "platform/Colors.h"
 #include "platform/DrawText.h"
 #include "platform/FreeButton.h"
-#include "ui/DetailWindow.h"
+#include "ui/SharedState.h"
 
 #include <QAbstractItemView>
 

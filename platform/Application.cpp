@@ -11,7 +11,6 @@
 #include <QPixmap>
 
 #include <cstdlib>
-#include <exception>
 
 TApplication *Application = nullptr;
 
@@ -97,15 +96,4 @@ void ShowDefaultErrorBox(const QString &message)
         {QCoreApplication::applicationName(), ErrorBoxText(message), TMsgDlgType::mtError, true});
     if (answer == mrCancel)
         std::_Exit(0);
-}
-
-void Guarded(const std::function<void()> &body) noexcept
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        ShowDefaultErrorBox(QString::fromUtf8(error.what()));
-    } catch (...) {
-        ShowDefaultErrorBox(QStringLiteral("Unknown error"));
-    }
 }

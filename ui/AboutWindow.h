@@ -11,8 +11,9 @@ class TLabel;
 class TLazGradient;
 class TPanel;
 
-// The program's own version, shown in the About window.
-inline constexpr char SoftVersion[] = "0.95";
+// The program's own version, shown in the About window. It is the project
+// version in the top-level CMakeLists.txt, which the package is named by too.
+inline constexpr char SoftVersion[] = ZOLVIN_VERSION;
 
 // The maker's web address shown in the About window. The example.org domain
 // is reserved for documentation, so the text points at no third party until

@@ -7,16 +7,24 @@
 
 namespace {
 
-const QStringList Header{"code",          "title",    "name_en", "comments", "eu",      "us",
-                         "eu_note",       "us_note",  "function_note",       "added_by", "members",
-                         "remark"};
+const QStringList Header{"code", "title", "name_en", "comments", "function_note", "added_by", "members", "remark"};
+const QStringList StatusHeader{"code", "ru", "ru_ref", "eu", "eu_ref", "us", "us_ref"};
 
 // Paragraphs longer than this no longer read as one thought in the memo.
 constexpr qsizetype MaxParagraph = 500;
 
-// Both fit the detail window's 87-pixel status field.
+// Every badge fits the detail window's 87-pixel status field.
 const QString NoData = QStringLiteral("Нет данных");
 const QString Varies = QStringLiteral("Разные");
+// «Не разрешена» is 3 pixels too wide.
+const QString NowherePermitted = QStringLiteral("Запрещена");
+const QString NotIn = QStringLiteral("Не в ");
+
+// The badge's short names and the description's full ones.
+const std::array<QString, JurisdictionCount> ShortNames{QStringLiteral("РФ"), QStringLiteral("ЕС"),
+                                                        QStringLiteral("США")};
+const std::array<QString, JurisdictionCount> FullNames{QStringLiteral("Россия (ЕАЭС)"), QStringLiteral("ЕС"),
+                                                       QStringLiteral("США")};
 
 std::runtime_error lineError(qsizetype line, const QString &what)
 {
@@ -73,13 +81,15 @@ std::vector<QStringList> parseCsv(const QString &text)
     return records;
 }
 
-bool flag(const QString &value, size_t line)
+Decision decisionOf(const QString &value, qsizetype line)
 {
-    if (value == QLatin1String("1"))
-        return true;
-    if (value == QLatin1String("0"))
-        return false;
-    throw lineError(qsizetype(line), QStringLiteral("a flag must be 0 or 1"));
+    if (value == QLatin1String("permitted"))
+        return Decision::Permitted;
+    if (value == QLatin1String("not_permitted"))
+        return Decision::NotPermitted;
+    if (value == QLatin1String("unchecked"))
+        return Decision::Unchecked;
+    throw lineError(line, QStringLiteral("a decision is permitted, not_permitted or unchecked, not «%1»").arg(value));
 }
 
 std::vector<ReferenceEntry>::const_iterator findEntry(const std::vector<ReferenceEntry> &entries, const QString &code)
@@ -115,15 +125,25 @@ QString sentence(const QString &text)
     return text.endsWith(u'.') ? text : text + u'.';
 }
 
-// A flag says "есть"; a missing one only that the list records no approval,
-// unless a note documents it ("нет") or the code is not from the list at all.
-QString approval(const ReferenceEntry &entry, bool approved, const QString &note)
+// One line a jurisdiction, in the same words for every record.
+QString rulingLine(Jurisdiction where, const Ruling &ruling)
 {
-    const QString text = approved                ? QStringLiteral("есть")
-                         : !note.isEmpty()         ? QStringLiteral("нет")
-                         : entry.addedBy.isEmpty() ? QStringLiteral("в списке не отмечено")
-                                                   : QStringLiteral("не указано");
-    return note.isEmpty() ? text + u'.' : text + QStringLiteral(" — ") + sentence(note);
+    const QString name = FullNames[where] + QStringLiteral(": ");
+    switch (ruling.decision) {
+    case Decision::Permitted:
+        return name + QStringLiteral("разрешена — ") + sentence(ruling.reference);
+    case Decision::NotPermitted:
+        return name + QStringLiteral("не разрешена — ") + sentence(ruling.reference);
+    case Decision::Unchecked:
+        break;
+    }
+    return name + QStringLiteral("не проверено.");
+}
+
+bool nothingDecided(const ReferenceEntry &entry)
+{
+    return std::all_of(entry.rulings.begin(), entry.rulings.end(),
+                       [](const Ruling &r) { return r.decision == Decision::Unchecked; });
 }
 
 QString statusRemark(const ReferenceEntry &entry, const QString &status)
@@ -133,19 +153,20 @@ QString statusRemark(const ReferenceEntry &entry, const QString &status)
                    ? QStringLiteral("Статус группы «%1»: у её добавок разные статусы.").arg(status)
                    : QStringLiteral("Статус группы «%1» — общий для всех её добавок.").arg(status);
     }
-    if (status != NoData)
+    // Only where nothing is decided: a substance not permitted somewhere
+    // says so in that jurisdiction's line, and no line may soften it.
+    if (!nothingDecided(entry))
         return {};
-    const bool documentedNo = !entry.euNote.isEmpty() || !entry.usNote.isEmpty();
-    return documentedNo ? QStringLiteral("Статус «%1»: одобрение не отмечено ни в ЕС, ни в США.").arg(status)
-                        : QStringLiteral("Статус «%1»: в исходном списке не отмечено одобрение ни в ЕС, ни в США; "
-                                         "это не значит, что добавка запрещена.")
-                              .arg(status);
+    return QStringLiteral("Статус «%1»: ни для России, ни для ЕС, ни для США разрешение не проверено; "
+                          "это не значит, что добавка запрещена.")
+        .arg(status);
 }
 
 QString commentsOf(const ReferenceEntry &entry)
 {
-    QString comments = entry.function.isEmpty() ? QStringLiteral("Назначение в исходном списке не указано.")
-                                                 : entry.function;
+    const QString none = entry.addedBy.isEmpty() ? QStringLiteral("Назначение в исходном списке не указано.")
+                                                 : QStringLiteral("Назначение не указано.");
+    QString comments = entry.function.isEmpty() ? none : entry.function;
     if (entry.IsFamily()) {
         comments += QStringLiteral("\nДобавки группы: ") + entry.members.join(QStringLiteral(", "))
                     + QStringLiteral(". Каждую можно найти по названию кнопкой «Поиск».");
@@ -154,7 +175,7 @@ QString commentsOf(const ReferenceEntry &entry)
 }
 
 QString descriptionOf(const ReferenceEntry &entry, const QString &status, const QStringList &text,
-                      const QString &version)
+                      const QStringList &memberLines, const QString &version)
 {
     QStringList lines;
     lines << entry.code + QStringLiteral(" — ") + sentence(entry.title) << QString();
@@ -162,13 +183,17 @@ QString descriptionOf(const ReferenceEntry &entry, const QString &status, const 
         lines << text.join(QStringLiteral("\n\n")) << QString();
     if (!entry.nameEn.isEmpty())
         lines << QStringLiteral("Английское название: ") + sentence(entry.nameEn);
-    lines << (entry.function.isEmpty() ? QStringLiteral("Назначение: в исходном списке не указано.")
+    const QString none = entry.addedBy.isEmpty() ? QStringLiteral("в исходном списке не указано.")
+                                                 : QStringLiteral("не указано.");
+    lines << (entry.function.isEmpty() ? QStringLiteral("Назначение: ") + none
                                        : QStringLiteral("Назначение: ") + sentence(lowerFirst(entry.function)));
     if (!entry.functionNote.isEmpty())
         lines << QStringLiteral("Назначение исправлено: ") + sentence(entry.functionNote);
-    if (!entry.IsFamily()) {
-        lines << QStringLiteral("Одобрение в Европейском союзе: ") + approval(entry, entry.eu, entry.euNote);
-        lines << QStringLiteral("Одобрение в США: ") + approval(entry, entry.us, entry.usNote);
+    if (entry.IsFamily()) {
+        lines << QStringLiteral("В группу входят:") << memberLines;
+    } else {
+        for (int where = 0; where < JurisdictionCount; ++where)
+            lines << rulingLine(Jurisdiction(where), entry.rulings[size_t(where)]);
     }
     const QString remark = statusRemark(entry, status);
     if (!remark.isEmpty())
@@ -200,17 +225,7 @@ std::vector<ReferenceEntry> ParseReferenceCsv(const QString &text)
         const QStringList &r = records[i];
         if (r.size() != Header.size())
             throw lineError(qsizetype(i + 1), QStringLiteral("expected %1 fields").arg(Header.size()));
-        ReferenceEntry entry{r[0], r[1], r[2], r[3], false, false, r[6], r[7], r[8], r[9], r[11],
-                             r[10].split(u' ', Qt::SkipEmptyParts)};
-        if (entry.IsFamily()) {
-            if (!r[4].isEmpty() || !r[5].isEmpty())
-                throw lineError(qsizetype(i + 1), QStringLiteral("a family takes its status from its members, "
-                                                                 "so its flags stay empty"));
-        } else {
-            entry.eu = flag(r[4], i + 1);
-            entry.us = flag(r[5], i + 1);
-        }
-        entries.push_back(entry);
+        entries.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[7], r[6].split(u' ', Qt::SkipEmptyParts), {}});
     }
     checkFamilies(entries);
     return entries;
@@ -273,14 +288,56 @@ std::map<QString, QStringList> ParseDescriptions(const QString &text, const std:
     return texts;
 }
 
+void ReadStatuses(const QString &text, std::vector<ReferenceEntry> &entries)
+{
+    const std::vector<QStringList> records = parseCsv(text);
+    if (records.empty() || records.front() != StatusHeader)
+        throw std::runtime_error("the header must be: " + StatusHeader.join(u',').toStdString());
+    size_t next = 1; // the record that the next entry needs
+    for (ReferenceEntry &entry : entries) {
+        if (entry.IsFamily())
+            continue;
+        const qsizetype line = qsizetype(next + 1);
+        if (next >= records.size())
+            throw lineError(line, entry.code + QStringLiteral(" has no status"));
+        const QStringList &r = records[next++];
+        if (r.size() != StatusHeader.size())
+            throw lineError(line, QStringLiteral("expected %1 fields").arg(StatusHeader.size()));
+        if (r[0] != entry.code)
+            throw lineError(line, QStringLiteral("«%1» where the list has %2 (one row a record, in its order, "
+                                                 "none for a family)")
+                                      .arg(r[0], entry.code));
+        for (int where = 0; where < JurisdictionCount; ++where) {
+            Ruling &ruling = entry.rulings[size_t(where)];
+            ruling.decision = decisionOf(r[1 + 2 * where], line);
+            ruling.reference = r[2 + 2 * where];
+            const bool decided = ruling.decision != Decision::Unchecked;
+            if (decided == ruling.reference.isEmpty())
+                throw lineError(line, decided ? QStringLiteral("a decision needs its act and part")
+                                              : QStringLiteral("an unchecked status has no reference"));
+        }
+    }
+    if (next < records.size())
+        throw lineError(qsizetype(next + 1), QStringLiteral("«%1» is not a record of the list").arg(records[next][0]));
+}
+
 QString StatusOf(const ReferenceEntry &entry)
 {
-    if (entry.eu && entry.us)
-        return QStringLiteral("ЕС и США");
-    if (entry.eu)
-        return QStringLiteral("ЕС");
-    if (entry.us)
-        return QStringLiteral("США");
+    QStringList permitted;
+    QStringList notPermitted;
+    for (int where = 0; where < JurisdictionCount; ++where) {
+        const Decision decision = entry.rulings[size_t(where)].decision;
+        if (decision == Decision::Permitted)
+            permitted << ShortNames[size_t(where)];
+        else if (decision == Decision::NotPermitted)
+            notPermitted << ShortNames[size_t(where)];
+    }
+    if (!permitted.isEmpty())
+        return permitted.join(QStringLiteral(", "));
+    if (notPermitted.size() == JurisdictionCount)
+        return NowherePermitted;
+    if (!notPermitted.isEmpty())
+        return NotIn + notPermitted.join(QStringLiteral(", "));
     return NoData;
 }
 
@@ -294,15 +351,22 @@ QString FamilyStatusOf(const QStringList &memberStatuses)
 
 QStringList AllStatuses()
 {
+    // Permitted first, so that the widest permissions lead.
+    static constexpr std::array<Decision, 3> decisions{Decision::Permitted, Decision::Unchecked,
+                                                       Decision::NotPermitted};
     ReferenceEntry entry;
     QStringList statuses;
-    for (const auto &[eu, us] : {std::pair(true, true), std::pair(true, false), std::pair(false, true),
-                                 std::pair(false, false)}) {
-        entry.eu = eu;
-        entry.us = us;
-        statuses << StatusOf(entry);
+    for (const Decision ru : decisions) {
+        for (const Decision eu : decisions) {
+            for (const Decision us : decisions) {
+                entry.rulings = {Ruling{ru, {}}, Ruling{eu, {}}, Ruling{us, {}}};
+                const QString status = StatusOf(entry);
+                if (!statuses.contains(status))
+                    statuses << status;
+            }
+        }
     }
-    statuses << FamilyStatusOf({statuses[1], statuses[2]});
+    statuses << Varies;
     return statuses;
 }
 
@@ -324,17 +388,23 @@ std::vector<EtableRow> AssembleEtable(const std::vector<ReferenceEntry> &entries
     std::vector<EtableRow> rows;
     for (const ReferenceEntry &entry : entries) {
         QString status;
+        QStringList memberLines;
         if (entry.IsFamily()) {
             QStringList memberStatuses;
-            for (const QString &member : entry.members)
-                memberStatuses << StatusOf(*findEntry(entries, member));
+            for (const QString &member : entry.members) {
+                const ReferenceEntry &found = *findEntry(entries, member);
+                memberStatuses << StatusOf(found);
+                memberLines << member + QStringLiteral(" — ") + found.title + QStringLiteral(": статус «")
+                                   + memberStatuses.back() + QStringLiteral("».");
+            }
             status = FamilyStatusOf(memberStatuses);
         } else {
             status = StatusOf(entry);
         }
         const auto text = texts.find(entry.code);
         rows.push_back({entry.code, entry.title, status, commentsOf(entry),
-                        descriptionOf(entry, status, text == texts.end() ? QStringList() : text->second, version)});
+                        descriptionOf(entry, status, text == texts.end() ? QStringList() : text->second,
+                                      memberLines, version)});
     }
     return rows;
 }

@@ -1,5 +1,5 @@
 // Builds the shipped e.db3 from the reviewable text beside it:
-//   make_db etable.csv descriptions.md version.txt out.db3
+//   make_db etable.csv status.csv descriptions.md version.txt out.db3
 // The same text always gives the same file: the output is written afresh,
 // rows in the order of the CSV, with no journal left behind.
 
@@ -35,9 +35,14 @@ auto parseFile(const QString &path, Parse parse)
     }
 }
 
-void build(const QString &csvPath, const QString &textsPath, const QString &versionPath, const QString &outPath)
+void build(const QString &csvPath, const QString &statusPath, const QString &textsPath, const QString &versionPath,
+           const QString &outPath)
 {
-    const std::vector<ReferenceEntry> entries = parseFile(csvPath, ParseReferenceCsv);
+    std::vector<ReferenceEntry> entries = parseFile(csvPath, ParseReferenceCsv);
+    parseFile(statusPath, [&](const QString &text) {
+        ReadStatuses(text, entries);
+        return 0;
+    });
     const std::map<QString, QStringList> texts =
         parseFile(textsPath, [&](const QString &text) { return ParseDescriptions(text, entries); });
     const QString version = readText(versionPath).trimmed();
@@ -70,14 +75,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 5) {
-        std::fputs("usage: make_db etable.csv descriptions.md version.txt out.db3\n", stderr);
+    if (arguments.size() != 6) {
+        std::fputs("usage: make_db etable.csv status.csv descriptions.md version.txt out.db3\n", stderr);
         return 2;
     }
     try {
-        build(arguments[1], arguments[2], arguments[3], arguments[4]);
+        build(arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
     } catch (const std::exception &error) {
-        QFile::remove(arguments[4]);
+        QFile::remove(arguments[5]);
         std::fprintf(stderr, "make_db: %s\n", error.what());
         return 1;
     }

@@ -35,14 +35,17 @@ private slots:
     void everyListedCodeExactlyOnce();
     void recordsFollowTheList();
     void statusesComeFromTheDocumentedSetAndFit();
+    void everyRecordStatesTheThreeJurisdictions();
+    void wellKnownStatuses_data();
+    void wellKnownStatuses();
+    void reassuranceOnlyWhereNothingIsDecided();
+    void filterOffersTheStatusesThatOccur();
     void everyTitleFitsTwoLinesOfTheNameField();
     void correctedNames_data();
     void correctedNames();
     void englishNamesAreWhole();
     void correctedFunctions_data();
     void correctedFunctions();
-    void documentedFlags_data();
-    void documentedFlags();
     void everyLetteredNumberHasARecord();
     void familiesListTheirMembers();
     void codesAddedFromTheUnionList_data();
@@ -50,6 +53,7 @@ private slots:
     void descriptionsNameTheirSource();
     void versionHasOneRow();
     void theSameTextGivesTheSameFile();
+    void malformedTextStopsTheBuild_data();
     void malformedTextStopsTheBuild();
     void shipsInRollbackJournalMode();
 
@@ -59,15 +63,9 @@ private slots:
     void codesWithLettersComeBackThroughTheSearch();
 
 private:
-    struct SourceRecord
-    {
-        QString names;
-        bool eu = false;
-        bool us = false;
-    };
     const std::vector<QString> &row(const QString &code) const;
 
-    std::map<QString, SourceRecord> m_source;
+    std::map<QString, QString> m_source; // code -> names
     QStringList m_sourceOrder;
     std::vector<ReferenceEntry> m_entries;
     std::vector<std::vector<QString>> m_rows; // code, title, status, comments, descr
@@ -115,7 +113,7 @@ void TestReference::initTestCase()
     QVERIFY(QFile::copy(ZOLVIN_SHIPPED_DB, DatabaseBesideExecutable()));
     m_rows = readAll(DatabaseBesideExecutable(), "select * from etable");
 
-    // The public list: code,names,type,status with flags "e" and "u".
+    // The public list: code,names,type,status; its approval flags decide nothing.
     QFile list(ZOLVIN_SOURCE_LIST);
     QVERIFY(list.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -123,12 +121,12 @@ void TestReference::initTestCase()
     for (const QString &line : lines.mid(1)) {
         const QRegularExpressionMatch match = record.match(line);
         QVERIFY2(match.hasMatch(), qPrintable(line));
-        const QStringList flags = match.captured(4).split(' ', Qt::SkipEmptyParts);
-        m_source[match.captured(1)] = {match.captured(2), flags.contains("e"), flags.contains("u")};
+        m_source[match.captured(1)] = match.captured(2);
         m_sourceOrder << match.captured(1);
     }
     QCOMPARE(m_sourceOrder.size(), 510);
     m_entries = ParseReferenceCsv(readText(ZOLVIN_REFERENCE_CSV));
+    ReadStatuses(readText(ZOLVIN_REFERENCE_STATUS), m_entries);
 }
 
 const std::vector<QString> &TestReference::row(const QString &code) const
@@ -172,27 +170,197 @@ void TestReference::recordsFollowTheList()
         // A Russian name, not the English one copied over.
         QVERIFY2(!latinOnly.match(entry.title).hasMatch(), qPrintable(entry.code + " " + entry.title));
         // Notes go on a sentence after its colon or dash, so they begin in lower case.
-        for (const QString &note : {entry.euNote, entry.usNote, entry.functionNote, entry.remark})
+        for (const QString &note : {entry.functionNote, entry.remark})
             QVERIFY2(note.isEmpty() || note.front().isLower(), qPrintable(entry.code + " " + note));
-        if (!m_source.count(entry.code))
-            continue;
-        // A flag is the list's unless a note documents why it is not.
-        const SourceRecord &source = m_source.at(entry.code);
-        QVERIFY2(entry.eu == source.eu || !entry.euNote.isEmpty(), qPrintable(entry.code));
-        QVERIFY2(entry.us == source.us || !entry.usNote.isEmpty(), qPrintable(entry.code));
+        // So do the references, after «разрешена — »; the act's name keeps its capital.
+        for (const Ruling &ruling : entry.rulings) {
+            const QString &reference = ruling.reference;
+            QVERIFY2(reference.isEmpty() || reference.front().isLower() || reference.startsWith("ТР ТС")
+                         || reference.startsWith("Регламент") || reference.startsWith("21 CFR")
+                         || reference.startsWith("FDA"),
+                     qPrintable(entry.code + " " + reference));
+        }
     }
 }
 
 void TestReference::statusesComeFromTheDocumentedSetAndFit()
 {
     const QStringList documented = AllStatuses();
-    QCOMPARE(documented, QStringList({"ЕС и США", "ЕС", "США", "Нет данных", "Разные"}));
     for (const auto &row : m_rows)
         QVERIFY2(documented.contains(row[2]), qPrintable(row[0] + ": " + row[2]));
-    // The detail window shows a status in an 87-pixel field, default font.
-    const QFontMetrics metrics(QApplication::font());
+    // The detail window shows a status in one line of its 87-pixel field.
+    MessageBoxRecorder boxes;
+    ProgramSession session;
+    const TDBText *const field = frmData->DBText3;
+    QCOMPARE(field->width(), 87);
+    const QFontMetrics metrics(field->font());
+    for (const QString &status : documented) {
+        QVERIFY2(metrics.horizontalAdvance(status) <= field->contentsRect().width(),
+                 qPrintable(status + QString(": %1 px").arg(metrics.horizontalAdvance(status))));
+    }
+    // The badge names only jurisdictions, or says there is nothing to name.
+    static const QRegularExpression vocabulary("^((Не в )?(РФ|ЕС|США)(, (ЕС|США))*|Запрещена|Нет данных|Разные)$");
     for (const QString &status : documented)
-        QVERIFY2(metrics.horizontalAdvance(status) <= 87, qPrintable(status));
+        QVERIFY2(vocabulary.match(status).hasMatch(), qPrintable(status));
+}
+
+void TestReference::everyRecordStatesTheThreeJurisdictions()
+{
+    // One line each, in the same words everywhere, and the badge agrees with them.
+    static const QRegularExpression line("^(Россия \\(ЕАЭС\\)|ЕС|США): (разрешена — .+\\.|не разрешена — .+\\.|не проверено\\.)$");
+    const QStringList names{"Россия (ЕАЭС)", "ЕС", "США"};
+    const QStringList shortNames{"РФ", "ЕС", "США"};
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const ReferenceEntry &entry = m_entries[i];
+        if (entry.IsFamily())
+            continue;
+        const QStringList lines = m_rows[i][4].split('\n');
+        const QStringList stated = lines.filter(QRegularExpression("^(Россия \\(ЕАЭС\\)|ЕС|США): "));
+        QCOMPARE(stated.size(), 3);
+        QStringList permitted;
+        for (int where = 0; where < 3; ++where) {
+            QVERIFY2(line.match(stated[where]).hasMatch(), qPrintable(entry.code + ": " + stated[where]));
+            QVERIFY2(stated[where].startsWith(names[where] + ": "), qPrintable(entry.code + ": " + stated[where]));
+            if (stated[where].contains(": разрешена — "))
+                permitted << shortNames[where];
+        }
+        if (!permitted.isEmpty())
+            QCOMPARE(m_rows[i][2], permitted.join(", "));
+        else
+            QVERIFY2(!m_rows[i][2].contains(QRegularExpression("^(РФ|ЕС|США)")), qPrintable(entry.code));
+    }
+}
+
+void TestReference::wellKnownStatuses_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("lines"); // Russia, the EU, the US
+    const QString ruList = "Россия (ЕАЭС): разрешена — ТР ТС 029/2012, прил. 2.";
+    const QString ruAbsent = "Россия (ЕАЭС): не разрешена — нет в перечне ТР ТС 029/2012, прил. 2.";
+    const QString euAnnexII = "ЕС: разрешена — Регламент (ЕС) № 1333/2008, прил. II.";
+    const QString euBoth = "ЕС: разрешена — Регламент (ЕС) № 1333/2008, прил. II и III.";
+    const QString euAbsent = "ЕС: не разрешена — нет в перечне пищевых добавок Регламента (ЕС) № 1333/2008.";
+    const QString usColours = "США: не разрешена — нет в перечнях цветовых добавок, разрешённых для пищевых продуктов "
+                              "(21 CFR, части 73 и 74).";
+    const QString ruUnchecked = "Россия (ЕАЭС): не проверено.";
+    const QString usUnchecked = "США: не проверено.";
+
+    QTest::newRow("E330, citric acid")
+        << "E330" << "РФ, ЕС, США" << QStringList{ruList, euBoth, "США: разрешена — 21 CFR 184.1033."};
+    QTest::newRow("E951, aspartame")
+        << "E951" << "РФ, ЕС, США" << QStringList{ruList, euAnnexII, "США: разрешена — 21 CFR 172.804."};
+    // The two US checks did not name the same section for MSG.
+    QTest::newRow("E621, MSG") << "E621" << "РФ, ЕС" << QStringList{ruList, euAnnexII, usUnchecked};
+    QTest::newRow("E123, amaranth")
+        << "E123" << "ЕС"
+        << QStringList{ruAbsent, euAnnexII,
+                       "США: не разрешена — FDA исключило краситель FD&C Red No. 2 из перечня разрешённых в 1976 году."};
+    QTest::newRow("E240, formaldehyde") << "E240" << "Не в РФ, ЕС" << QStringList{ruAbsent, euAbsent, usUnchecked};
+    const QString propyl = "Россия (ЕАЭС): не разрешена — нет в перечне ТР ТС 029/2012, прил. 2; в России запрещена "
+                           "с 1 марта 2005 года постановлением Главного государственного санитарного врача РФ.";
+    const QString euRemoved = "ЕС: не разрешена — исключена из перечня Директивой 2006/52/ЕС.";
+    QTest::newRow("E216, propylparaben")
+        << "E216" << "США" << QStringList{propyl, euRemoved, "США: разрешена — 21 CFR 184.1670."};
+    QTest::newRow("E217, its sodium salt") << "E217" << "Не в РФ, ЕС" << QStringList{propyl, euRemoved, usUnchecked};
+    const QString annexIII = "ЕС: разрешена — Регламент (ЕС) № 1333/2008, прил. III; только в составе пищевых добавок, "
+                             "ферментных препаратов, ароматизаторов и питательных веществ.";
+    QTest::newRow("E1519, a solvent of flavourings")
+        << "E1519" << "ЕС" << QStringList{ruUnchecked, annexIII, usUnchecked};
+    QTest::newRow("E1517") << "E1517" << "ЕС" << QStringList{ruUnchecked, annexIII, usUnchecked};
+    QTest::newRow("E128, suspended in the EU")
+        << "E128" << "Не в ЕС, США"
+        << QStringList{ruUnchecked, "ЕС: не разрешена — разрешение приостановлено в 2007 году Регламентом (ЕС) № 884/2007.",
+                       usColours};
+    QTest::newRow("E171, gone from the EU in 2022")
+        << "E171" << "РФ, США"
+        << QStringList{ruList, "ЕС: не разрешена — с 7 августа 2022 года, Регламент (ЕС) 2022/63.",
+                       "США: разрешена — 21 CFR 73.575."};
+    QTest::newRow("E127, US revocation not yet in force")
+        << "E127" << "ЕС, США"
+        << QStringList{ruUnchecked, euAnnexII,
+                       "США: разрешена — 21 CFR 74.303; разрешение отозвано FDA в январе 2025 года, в пищевых "
+                       "продуктах действует до 15 января 2027 года."};
+    QTest::newRow("E443, revoked in the US")
+        << "E443" << "Не в ЕС, США"
+        << QStringList{ruUnchecked, euAbsent, "США: не разрешена — FDA отменило разрешение (21 CFR 180.30) со 2 августа 2024 года."};
+    QTest::newRow("E121, orange skins only")
+        << "E121" << "США"
+        << QStringList{ruAbsent, euAbsent,
+                       "США: разрешена — 21 CFR 74.302; только для окрашивания кожуры апельсинов, не предназначенных "
+                       "для переработки."};
+    QTest::newRow("E105, permitted nowhere") << "E105" << "Запрещена" << QStringList{ruAbsent, euAbsent, usColours};
+    QTest::newRow("E203, removed from the EU")
+        << "E203" << "США"
+        << QStringList{ruUnchecked, "ЕС: не разрешена — исключена из перечня Регламентом (ЕС) 2018/98.",
+                       "США: разрешена — 21 CFR 182.3225."};
+}
+
+void TestReference::wellKnownStatuses()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, status);
+    QFETCH(QStringList, lines);
+    const std::vector<QString> &shown = row(code);
+    QCOMPARE(shown[2], status);
+    const QStringList descr = shown[4].split('\n');
+    const qsizetype at = descr.indexOf(lines.front());
+    QVERIFY2(at >= 0, qPrintable(shown[4]));
+    QCOMPARE(descr.mid(at, 3), lines);
+}
+
+void TestReference::reassuranceOnlyWhereNothingIsDecided()
+{
+    const QString reassurance = "это не значит, что добавка запрещена";
+    int reassured = 0;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const ReferenceEntry &entry = m_entries[i];
+        const QString &descr = m_rows[i][4];
+        if (entry.IsFamily()) {
+            QVERIFY2(!descr.contains(reassurance), qPrintable(entry.code));
+            continue;
+        }
+        const auto decided = [&](Decision d) {
+            return std::any_of(entry.rulings.begin(), entry.rulings.end(),
+                               [&](const Ruling &r) { return r.decision == d; });
+        };
+        // A ban is never softened; «Нет данных» always says it is no ban.
+        if (decided(Decision::NotPermitted))
+            QVERIFY2(!descr.contains(reassurance), qPrintable(entry.code));
+        const bool nothing = !decided(Decision::NotPermitted) && !decided(Decision::Permitted);
+        QCOMPARE(descr.contains(reassurance), nothing);
+        QCOMPARE(m_rows[i][2] == "Нет данных", nothing);
+        reassured += nothing;
+    }
+    QVERIFY(reassured > 0);
+}
+
+void TestReference::filterOffersTheStatusesThatOccur()
+{
+    MessageBoxRecorder boxes;
+    ProgramSession session;
+    QStringList offered;
+    for (int i = 1; i < frmFind->boxStatus->count(); ++i)
+        offered << frmFind->boxStatus->itemText(i);
+    QCOMPARE(frmFind->boxStatus->itemText(0), QString("Все"));
+    QStringList occurring;
+    for (const auto &row : m_rows) {
+        if (!occurring.contains(row[2]))
+            occurring << row[2];
+    }
+    offered.sort();
+    occurring.sort();
+    QCOMPARE(offered, occurring);
+    // Each offered value finds exactly the records that carry it.
+    for (int i = 1; i < frmFind->boxStatus->count(); ++i) {
+        const QString status = frmFind->boxStatus->itemText(i);
+        frmFind->txtFind->clear();
+        frmFind->boxStatus->setCurrentIndex(i);
+        frmFind->aOK->Execute();
+        const auto expected = std::count_if(m_rows.begin(), m_rows.end(), [&](const auto &r) { return r[2] == status; });
+        QCOMPARE(frmFind->StringGrid1->RowCount(), int(expected));
+    }
+    QVERIFY(boxes.Requests().empty());
 }
 
 void TestReference::everyTitleFitsTwoLinesOfTheNameField()
@@ -299,70 +467,6 @@ void TestReference::correctedFunctions()
     QVERIFY2(shown[4].contains("ТР ТС 029/2012"), qPrintable(shown[4]));
 }
 
-void TestReference::documentedFlags_data()
-{
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("status");
-    QTest::addColumn<QString>("eu"); // how each approval sentence begins after its colon
-    QTest::addColumn<QString>("us");
-    const QString unmarked = "в списке не отмечено.";
-    const QString onUnionList = "есть — в исходном списке не отмечено; входит в перечень пищевых добавок ЕС "
-                                "(Регламент (ЕС) № 1333/2008, приложение II).";
-    const QString offUnionList = "нет — в исходном списке отмечено, но в действующем перечне пищевых добавок ЕС "
-                                 "(Регламент (ЕС) № 1333/2008, приложение II) её нет.";
-
-    QTest::newRow("E203, gone from the EU; the US unknown")
-        << "E203" << "Нет данных"
-        << "нет — с 2018 года не разрешён в ЕС как пищевая добавка (Регламент (ЕС) 2018/98)." << unmarked;
-    QTest::newRow("E171, gone from the EU in 2022")
-        << "E171" << "США" << "нет — с 7 августа 2022 года не разрешён в ЕС как пищевая добавка (Регламент (ЕС) 2022/63)."
-        << "есть.";
-    QTest::newRow("E127, US revocation not yet in force")
-        << "E127" << "ЕС и США" << "есть."
-        << "есть — разрешение отозвано FDA 15 января 2025 года (изменение 21 CFR 74.303); "
-           "в пищевых продуктах допускается до 15 января 2027 года.";
-    QTest::newRow("E443, revoked in the US")
-        << "E443" << "Нет данных" << unmarked
-        << "нет — с 2 августа 2024 года не разрешено в США (окончательное правило FDA об отмене 21 CFR 180.30).";
-    QTest::newRow("E311, taken off the EU list")
-        << "E311" << "Нет данных"
-        << "нет — исключён из перечня пищевых добавок, разрешённых в ЕС (Регламент (ЕС) 2018/1481)." << unmarked;
-
-    // Flags the list has wrong.
-    QTest::newRow("E150d") << "E150d" << "ЕС и США" << onUnionList << "есть.";
-    QTest::newRow("E444") << "E444" << "ЕС" << onUnionList << unmarked;
-    QTest::newRow("E1105") << "E1105" << "ЕС" << onUnionList << unmarked;
-    QTest::newRow("E907") << "E907" << "ЕС" << onUnionList << unmarked;
-    for (const char *code : {"E154", "E230", "E231", "E232"})
-        QTest::newRow(code) << code << "Нет данных" << offUnionList << unmarked;
-    QTest::newRow("E160f") << "E160f" << "Нет данных" << offUnionList << unmarked;
-    QTest::newRow("E121, orange skins only")
-        << "E121" << "США" << unmarked
-        << "есть — в исходном списке не отмечено; разрешён только для окрашивания кожуры апельсинов, "
-           "не предназначенных для переработки (21 CFR 74.302).";
-    QTest::newRow("E160a") << "E160a" << "ЕС и США" << "есть."
-                           << "есть — в исходном списке не отмечено; бета-каротин разрешён как краситель (21 CFR 73.95).";
-    QTest::newRow("E163") << "E163" << "ЕС и США" << "есть."
-                          << "есть — в исходном списке не отмечено; антоцианы разрешены как красители в составе "
-                             "экстракта кожицы винограда (21 CFR 73.170) и фруктовых и овощных соков "
-                             "(21 CFR 73.250, 21 CFR 73.260).";
-    QTest::newRow("E170") << "E170" << "ЕС и США" << "есть."
-                          << "есть — в исходном списке не отмечено; карбонат кальция разрешён как краситель (21 CFR 73.70).";
-}
-
-void TestReference::documentedFlags()
-{
-    QFETCH(QString, code);
-    QFETCH(QString, status);
-    QFETCH(QString, eu);
-    QFETCH(QString, us);
-    const std::vector<QString> &shown = row(code);
-    QCOMPARE(shown[2], status);
-    const QStringList lines = shown[4].split('\n');
-    QVERIFY2(lines.contains("Одобрение в Европейском союзе: " + eu), qPrintable(shown[4]));
-    QVERIFY2(lines.contains("Одобрение в США: " + us), qPrintable(shown[4]));
-}
-
 void TestReference::everyLetteredNumberHasARecord()
 {
     // The keypad types digits only: 150 must open something, not an empty window.
@@ -421,20 +525,30 @@ void TestReference::codesAddedFromTheUnionList_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("comments");
     QTest::addColumn<QString>("regulation");
+    QTest::addColumn<QString>("eu"); // the EU line
     const QString list = "Регламент (ЕС) № 1333/2008, приложение II";
+    const QString annexII = "ЕС: разрешена — Регламент (ЕС) № 1333/2008, прил. II.";
     QTest::newRow("E243") << "E243" << "Этиллауроиларгинат" << "Консервант"
-                          << list + ", в редакции Регламента (ЕС) № 506/2013";
-    QTest::newRow("E423") << "E423" << "Гуммиарабик, модифицированный октенилянтарной кислотой" << "Эмульгатор" << list;
-    QTest::newRow("E499") << "E499" << "Фитостерины с высоким содержанием стигмастерина" << "Стабилизатор" << list;
-    QTest::newRow("E960a") << "E960a" << "Гликозиды стевиола из стевии" << "Подсластитель" << list;
-    QTest::newRow("E960c") << "E960c" << "Гликозиды стевиола, полученные ферментативно" << "Подсластитель" << list;
-    QTest::newRow("E964") << "E964" << "Сироп полиглицита" << "Подсластитель" << list;
-    QTest::newRow("E969") << "E969" << "Адвантам" << "Подсластитель" << list + ", в редакции Регламента (ЕС) № 497/2014";
-    QTest::newRow("E1205") << "E1205" << "Основный сополимер метакрилата" << "Глазирователь" << list;
-    QTest::newRow("E1206") << "E1206" << "Нейтральный сополимер метакрилата" << "Глазирователь" << list;
-    QTest::newRow("E1207") << "E1207" << "Анионный сополимер метакрилата" << "Глазирователь" << list;
-    QTest::newRow("E1208") << "E1208" << "Сополимер поливинилпирролидона и винилацетата" << "Глазирователь" << list;
-    QTest::newRow("E1209") << "E1209" << "Сополимер поливинилового спирта и полиэтиленгликоля" << "Глазирователь" << list;
+                          << list + ", в редакции Регламента (ЕС) № 506/2013" << annexII;
+    QTest::newRow("E423") << "E423" << "Гуммиарабик, модифицированный октенилянтарной кислотой" << "Эмульгатор" << list
+                          << "ЕС: разрешена — Регламент (ЕС) № 1333/2008, прил. II и III.";
+    QTest::newRow("E499") << "E499" << "Фитостерины с высоким содержанием стигмастерина" << "Стабилизатор" << list
+                          << annexII;
+    // Both came after the Union list of November 2020 that checks every EU decision.
+    QTest::newRow("E960a") << "E960a" << "Гликозиды стевиола из стевии" << "Подсластитель" << list
+                           << "ЕС: не проверено.";
+    QTest::newRow("E960c") << "E960c" << "Гликозиды стевиола, полученные ферментативно" << "Подсластитель" << list
+                           << "ЕС: не проверено.";
+    QTest::newRow("E964") << "E964" << "Сироп полиглицита" << "Подсластитель" << list << annexII;
+    QTest::newRow("E969") << "E969" << "Адвантам" << "Подсластитель" << list + ", в редакции Регламента (ЕС) № 497/2014"
+                          << annexII;
+    QTest::newRow("E1205") << "E1205" << "Основный сополимер метакрилата" << "Глазирователь" << list << annexII;
+    QTest::newRow("E1206") << "E1206" << "Нейтральный сополимер метакрилата" << "Глазирователь" << list << annexII;
+    QTest::newRow("E1207") << "E1207" << "Анионный сополимер метакрилата" << "Глазирователь" << list << annexII;
+    QTest::newRow("E1208") << "E1208" << "Сополимер поливинилпирролидона и винилацетата" << "Глазирователь" << list
+                           << annexII;
+    QTest::newRow("E1209") << "E1209" << "Сополимер поливинилового спирта и полиэтиленгликоля" << "Глазирователь"
+                           << list << annexII;
 }
 
 void TestReference::codesAddedFromTheUnionList()
@@ -443,15 +557,15 @@ void TestReference::codesAddedFromTheUnionList()
     QFETCH(QString, title);
     QFETCH(QString, comments);
     QFETCH(QString, regulation);
+    QFETCH(QString, eu);
     QVERIFY(!m_source.count(code));
     const std::vector<QString> &shown = row(code);
     QCOMPARE(shown[1], title);
-    QCOMPARE(shown[2], QString("ЕС"));
     QCOMPARE(shown[3], comments);
     const QStringList lines = shown[4].split('\n');
     QVERIFY2(lines.contains("Запись добавлена по перечню пищевых добавок ЕС, в исходном списке её нет (" + regulation + ")."),
              qPrintable(shown[4]));
-    QVERIFY2(lines.contains("Одобрение в США: не указано."), qPrintable(shown[4]));
+    QVERIFY2(lines.contains(eu), qPrintable(shown[4]));
     QVERIFY2(!lines.filter(QRegularExpression("^Где встречается: ")).isEmpty(), qPrintable(shown[4]));
 }
 
@@ -486,28 +600,50 @@ void TestReference::theSameTextGivesTheSameFile()
 {
     QTemporaryDir temp;
     for (const char *name : {"a.db3", "b.db3"}) {
-        QCOMPARE(QProcess::execute(ZOLVIN_MAKE_DB, {ZOLVIN_REFERENCE_CSV, ZOLVIN_REFERENCE_DESCRIPTIONS,
-                                                    ZOLVIN_REFERENCE_VERSION, temp.filePath(name)}),
+        QCOMPARE(QProcess::execute(ZOLVIN_MAKE_DB, {ZOLVIN_REFERENCE_CSV, ZOLVIN_REFERENCE_STATUS,
+                                                    ZOLVIN_REFERENCE_DESCRIPTIONS, ZOLVIN_REFERENCE_VERSION,
+                                                    temp.filePath(name)}),
                  0);
     }
     QCOMPARE(digestOf(temp.filePath("a.db3")), digestOf(temp.filePath("b.db3")));
     QCOMPARE(digestOf(temp.filePath("a.db3")), digestOf(ZOLVIN_SHIPPED_DB));
 }
 
+void TestReference::malformedTextStopsTheBuild_data()
+{
+    QTest::addColumn<QString>("file"); // the file replaced by a broken one
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a description of no record")
+        << "descriptions.md" << QByteArray("## E100\nКуркумин.\n\n## E9999\nНет такой записи.\n")
+        << "make_db: descriptions.md: line 4: «E9999» is not a code of etable.csv\n";
+    // The statuses of the list's first codes, E101's decision left without its act.
+    QTest::newRow("a status without its act")
+        << "status.csv"
+        << QByteArray("code,ru,ru_ref,eu,eu_ref,us,us_ref\nE100,unchecked,,unchecked,,unchecked,\n"
+                      "E101,permitted,,unchecked,,unchecked,\n")
+        << "make_db: status.csv: line 3: a decision needs its act and part\n";
+}
+
 void TestReference::malformedTextStopsTheBuild()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
     QTemporaryDir temp;
-    QFile texts(temp.filePath("descriptions.md"));
-    QVERIFY(texts.open(QIODevice::WriteOnly));
-    texts.write("## E100\nКуркумин.\n\n## E9999\nНет такой записи.\n");
-    texts.close();
+    QFile broken(temp.filePath(file));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(text);
+    broken.close();
     const QString out = temp.filePath("e.db3");
     QProcess makeDb;
-    makeDb.start(ZOLVIN_MAKE_DB, {ZOLVIN_REFERENCE_CSV, texts.fileName(), ZOLVIN_REFERENCE_VERSION, out});
+    makeDb.start(ZOLVIN_MAKE_DB, {ZOLVIN_REFERENCE_CSV,
+                                  file == "status.csv" ? broken.fileName() : QString(ZOLVIN_REFERENCE_STATUS),
+                                  file == "descriptions.md" ? broken.fileName() : QString(ZOLVIN_REFERENCE_DESCRIPTIONS),
+                                  ZOLVIN_REFERENCE_VERSION, out});
     QVERIFY(makeDb.waitForFinished());
     QCOMPARE(makeDb.exitCode(), 1);
-    QCOMPARE(QString::fromUtf8(makeDb.readAllStandardError()),
-             QString("make_db: descriptions.md: line 4: «E9999» is not a code of etable.csv\n"));
+    QCOMPARE(QString::fromUtf8(makeDb.readAllStandardError()), message);
     QVERIFY(!QFile::exists(out));
 }
 

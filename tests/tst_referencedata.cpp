@@ -1,9 +1,11 @@
 // The reference pipeline on small texts written here: the CSV and
 // descriptions.md parsers, which must stop a malformed file at its line, and
-// the assembly of each row's status, comments and description.
+// the assembly of each row's status, comments and description, and the
+// status data that say what each jurisdiction decided.
 
 #include "reference/ReferenceData.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <stdexcept>
@@ -11,6 +13,7 @@
 using DescriptionTexts = std::map<QString, QStringList>;
 Q_DECLARE_METATYPE(ReferenceEntry)
 Q_DECLARE_METATYPE(DescriptionTexts)
+Q_DECLARE_METATYPE(Decision)
 
 class TestReferenceData : public QObject
 {
@@ -23,11 +26,17 @@ private slots:
     void malformedDescriptionsNameTheLine();
     void malformedCsvNamesTheLine_data();
     void malformedCsvNamesTheLine();
+    void statusesAreReadInTheListsOrder();
+    void malformedStatusesNameTheLine_data();
+    void malformedStatusesNameTheLine();
 
     void recordWithoutTextStillBuilds();
     void textStandsBetweenTheHeadingAndTheData();
-    void approvalLines_data();
-    void approvalLines();
+    void badgeSaysWherePermitted_data();
+    void badgeSaysWherePermitted();
+    void everyBadgeIsDocumented();
+    void rulingLines_data();
+    void rulingLines();
     void familyTakesItsStatusFromItsMembers_data();
     void familyTakesItsStatusFromItsMembers();
     void dataDateComesFromTheVersion_data();
@@ -36,18 +45,30 @@ private slots:
 
 namespace {
 
-const QString CsvHeader =
-    QStringLiteral("code,title,name_en,comments,eu,us,eu_note,us_note,function_note,added_by,members,remark\n");
+const QString CsvHeader = QStringLiteral("code,title,name_en,comments,function_note,added_by,members,remark\n");
+const QString StatusHeader = QStringLiteral("code,ru,ru_ref,eu,eu_ref,us,us_ref\n");
 
-ReferenceEntry entry(const QString &code, bool eu = true, bool us = false)
+constexpr Decision Yes = Decision::Permitted;
+constexpr Decision No = Decision::NotPermitted;
+constexpr Decision Unchecked = Decision::Unchecked;
+
+const QString RuList = QStringLiteral("ТР ТС 029/2012, прил. 2");
+const QString EuList = QStringLiteral("Регламент (ЕС) № 1333/2008, прил. II");
+const QString UsSection = QStringLiteral("21 CFR 184.1033");
+
+Ruling ruling(Decision decision, const QString &reference)
+{
+    return {decision, decision == Decision::Unchecked ? QString() : reference};
+}
+
+ReferenceEntry entry(const QString &code, Decision ru = Yes, Decision eu = Yes, Decision us = Unchecked)
 {
     ReferenceEntry e;
     e.code = code;
     e.title = QStringLiteral("Название ") + code;
     e.nameEn = QStringLiteral("Name ") + code;
     e.function = QStringLiteral("Консервант");
-    e.eu = eu;
-    e.us = us;
+    e.rulings = {ruling(ru, RuList), ruling(eu, EuList), ruling(us, UsSection)};
     return e;
 }
 
@@ -138,21 +159,20 @@ void TestReferenceData::malformedCsvNamesTheLine_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    const QString e100 = QStringLiteral("E100,Куркумин,Curcumin,Краситель,1,1,,,,,,\n");
-    QTest::newRow("a flag other than 0 or 1") << CsvHeader + e100 + "E101,Рибофлавин,Riboflavin,Краситель,да,0,,,,,,\n"
-                                              << "line 3: a flag must be 0 or 1";
-    QTest::newRow("a field missing") << CsvHeader + "E100,Куркумин,Curcumin,Краситель,1,1,,,,,\n"
-                                     << "line 2: expected 12 fields";
-    QTest::newRow("a family with flags of its own")
-        << CsvHeader + "E150,Колеры,,Краситель,1,0,,,,,E150a,\nE150a,Колер I,Caramel,Краситель,1,0,,,,,,\n"
-        << "line 2: a family takes its status from its members";
+    const QString e100 = QStringLiteral("E100,Куркумин,Curcumin,Краситель,,,,\n");
+    QTest::newRow("a field missing") << CsvHeader + e100 + "E101,Рибофлавин,Riboflavin,Краситель,,,\n"
+                                     << "line 3: expected 8 fields";
     QTest::newRow("a family member that is not in the list")
-        << CsvHeader + e100 + "E150,Колеры,,Краситель,,,,,,,E150a E150b,\nE150a,Колер I,Caramel,Краситель,1,0,,,,,,\n"
+        << CsvHeader + e100 + "E150,Колеры,,Краситель,,,E150a E150b,\nE150a,Колер I,Caramel,Краситель,,,,\n"
         << "line 3: E150b is not a record of the list";
     QTest::newRow("a member of another number")
-        << CsvHeader + "E150,Колеры,,Краситель,,,,,,,E1500a,\nE1500a,Другое,Other,Краситель,1,0,,,,,,\n"
+        << CsvHeader + "E150,Колеры,,Краситель,,,E1500a,\nE1500a,Другое,Other,Краситель,,,,\n"
         << "line 2: E1500a is not a lettered code of E150";
-    QTest::newRow("the old header") << "code,title,name_en,comments,eu,us,note\n" + e100 << "the header must be";
+    // The flags of the source list no longer decide anything.
+    QTest::newRow("the header with flags")
+        << "code,title,name_en,comments,eu,us,eu_note,us_note,function_note,added_by,members,remark\n"
+               "E100,Куркумин,Curcumin,Краситель,1,1,,,,,,\n"
+        << "the header must be";
 }
 
 void TestReferenceData::malformedCsvNamesTheLine()
@@ -167,23 +187,96 @@ void TestReferenceData::malformedCsvNamesTheLine()
     }
 }
 
+namespace {
+
+// A small list: E100, a family E150 of E150a and E150b, and E200.
+const QString SmallCsv = CsvHeader + "E100,Куркумин,Curcumin,Краситель,,,,\n"
+                         + "E150,Колеры,,Краситель,,,E150a E150b,\n" + "E150a,Колер I,Caramel I,Краситель,,,,\n"
+                         + "E150b,Колер II,Caramel II,Краситель,,,,\n" + "E200,Сорбиновая кислота,Sorbic acid,Консервант,,,,\n";
+const QString SmallStatuses = StatusHeader + "E100,permitted,\"ТР ТС 029/2012, прил. 2\",unchecked,,unchecked,\n"
+                              + "E150a,unchecked,,not_permitted,нет в перечне,unchecked,\n"
+                              + "E150b,unchecked,,unchecked,,permitted,21 CFR 73.85\n"
+                              + "E200,unchecked,,unchecked,,unchecked,\n";
+
+} // namespace
+
+void TestReferenceData::statusesAreReadInTheListsOrder()
+{
+    std::vector<ReferenceEntry> entries = ParseReferenceCsv(SmallCsv);
+    ReadStatuses(SmallStatuses, entries);
+    QCOMPARE(entries[0].rulings[Russia].decision, Decision::Permitted);
+    QCOMPARE(entries[0].rulings[Russia].reference, QString("ТР ТС 029/2012, прил. 2"));
+    QCOMPARE(entries[0].rulings[Union].decision, Decision::Unchecked);
+    for (const Ruling &r : entries[1].rulings) // the family has no row of its own
+        QCOMPARE(r.decision, Decision::Unchecked);
+    QCOMPARE(entries[2].rulings[Union].decision, Decision::NotPermitted);
+    QCOMPARE(entries[2].rulings[Union].reference, QString("нет в перечне"));
+    QCOMPARE(entries[3].rulings[States].reference, QString("21 CFR 73.85"));
+    QCOMPARE(entries[4].rulings[States].decision, Decision::Unchecked);
+}
+
+void TestReferenceData::malformedStatusesNameTheLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QStringList rows = SmallStatuses.split('\n', Qt::SkipEmptyParts);
+    const auto with = [&](int line, const QString &replacement) {
+        QStringList changed = rows;
+        changed[line - 1] = replacement;
+        return changed.join('\n') + '\n';
+    };
+    QTest::newRow("a decision out of the vocabulary")
+        << with(3, "E150a,unchecked,,banned,нет в перечне,unchecked,") << "line 3: a decision is permitted";
+    QTest::newRow("a decision without its act")
+        << with(2, "E100,permitted,,unchecked,,unchecked,") << "line 2: a decision needs its act and part";
+    QTest::newRow("unchecked with a reference")
+        << with(5, "E200,unchecked,,unchecked,,unchecked,21 CFR 172.1") << "line 5: an unchecked status has no reference";
+    QTest::newRow("a row for the family")
+        << with(3, "E150,unchecked,,unchecked,,unchecked,") << "line 3: «E150» where the list has E150a";
+    QTest::newRow("rows out of order")
+        << StatusHeader + rows[2] + '\n' + rows[1] + '\n' + rows[3] + '\n' + rows[4] + '\n'
+        << "line 2: «E150a» where the list has E100";
+    QTest::newRow("the last record missing") << rows.mid(0, 4).join('\n') + '\n' << "line 5: E200 has no status";
+    QTest::newRow("a row the list lacks")
+        << SmallStatuses + "E999,unchecked,,unchecked,,unchecked,\n" << "line 6: «E999» is not a record";
+    QTest::newRow("a field missing") << with(4, "E150b,unchecked,,unchecked,,permitted") << "line 4: expected 7 fields";
+    QTest::newRow("no header") << rows.mid(1).join('\n') << "the header must be";
+}
+
+void TestReferenceData::malformedStatusesNameTheLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    std::vector<ReferenceEntry> entries = ParseReferenceCsv(SmallCsv);
+    try {
+        ReadStatuses(text, entries);
+        QFAIL("the text was accepted");
+    } catch (const std::runtime_error &error) {
+        QVERIFY2(QString::fromStdString(error.what()).startsWith(message), error.what());
+    }
+}
+
 void TestReferenceData::recordWithoutTextStillBuilds()
 {
-    const std::vector<ReferenceEntry> entries = ParseReferenceCsv(
-        CsvHeader + "E100,Куркумин,Curcumin (from turmeric),Краситель (жёлто-оранжевый),1,1,,,,,,\n");
+    std::vector<ReferenceEntry> entries =
+        ParseReferenceCsv(CsvHeader + "E100,Куркумин,Curcumin (from turmeric),Краситель (жёлто-оранжевый),,,,\n");
+    ReadStatuses(StatusHeader + "E100,permitted,\"ТР ТС 029/2012, прил. 2\",permitted,"
+                                "\"Регламент (ЕС) № 1333/2008, прил. II\",unchecked,\n",
+                 entries);
     const std::vector<EtableRow> rows = AssembleEtable(entries, ParseDescriptions("", entries), "2026.12");
     QCOMPARE(rows.size(), size_t(1));
     QCOMPARE(rows[0].code, QString("E100"));
     QCOMPARE(rows[0].title, QString("Куркумин"));
-    QCOMPARE(rows[0].status, QString("ЕС и США"));
+    QCOMPARE(rows[0].status, QString("РФ, ЕС"));
     QCOMPARE(rows[0].comments, QString("Краситель (жёлто-оранжевый)"));
     QCOMPARE(lines(rows[0].descr), QStringList({
         "E100 — Куркумин.",
         "",
         "Английское название: Curcumin (from turmeric).",
         "Назначение: краситель (жёлто-оранжевый).",
-        "Одобрение в Европейском союзе: есть.",
-        "Одобрение в США: есть.",
+        "Россия (ЕАЭС): разрешена — ТР ТС 029/2012, прил. 2.",
+        "ЕС: разрешена — Регламент (ЕС) № 1333/2008, прил. II.",
+        "США: не проверено.",
         "",
         "Источник: список пищевых добавок food-e, версия 1.0.21 (лицензия MIT); "
         "русский текст — Zolvin, данные версии 2026.12 (декабрь 2026 г.).",
@@ -198,101 +291,151 @@ void TestReferenceData::textStandsBetweenTheHeadingAndTheData()
     QVERIFY(descr.last().startsWith("Источник: "));
 }
 
-void TestReferenceData::approvalLines_data()
+void TestReferenceData::badgeSaysWherePermitted_data()
+{
+    QTest::addColumn<Decision>("ru");
+    QTest::addColumn<Decision>("eu");
+    QTest::addColumn<Decision>("us");
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("all three") << Yes << Yes << Yes << "РФ, ЕС, США";
+    QTest::newRow("Russia and the EU") << Yes << Yes << Unchecked << "РФ, ЕС";
+    QTest::newRow("Russia and the US, banned in the EU") << Yes << No << Yes << "РФ, США";
+    QTest::newRow("the EU and the US") << No << Yes << Yes << "ЕС, США";
+    QTest::newRow("only Russia checked") << Yes << Unchecked << Unchecked << "РФ";
+    QTest::newRow("the EU alone, banned elsewhere") << No << Yes << No << "ЕС";
+    QTest::newRow("the US alone") << Unchecked << No << Yes << "США";
+    // Nothing permitted: the badge names only where that was decided.
+    QTest::newRow("not in the EU, the rest unchecked") << Unchecked << No << Unchecked << "Не в ЕС";
+    QTest::newRow("not in Russia and the EU") << No << No << Unchecked << "Не в РФ, ЕС";
+    QTest::newRow("not in the EU and the US") << Unchecked << No << No << "Не в ЕС, США";
+    QTest::newRow("not in Russia and the US") << No << Unchecked << No << "Не в РФ, США";
+    QTest::newRow("permitted nowhere") << No << No << No << "Запрещена";
+    QTest::newRow("nothing decided") << Unchecked << Unchecked << Unchecked << "Нет данных";
+}
+
+void TestReferenceData::badgeSaysWherePermitted()
+{
+    QFETCH(Decision, ru);
+    QFETCH(Decision, eu);
+    QFETCH(Decision, us);
+    QFETCH(QString, badge);
+    QCOMPARE(StatusOf(entry("E100", ru, eu, us)), badge);
+}
+
+void TestReferenceData::everyBadgeIsDocumented()
+{
+    // Every combination of the three decisions gives one of these, and a
+    // family whose members differ «Разные»: the set the README explains.
+    QCOMPARE(AllStatuses(),
+             QStringList({"РФ, ЕС, США", "РФ, ЕС", "РФ, США", "РФ", "ЕС, США", "ЕС", "США", "Нет данных",
+                          "Не в США", "Не в ЕС", "Не в ЕС, США", "Не в РФ", "Не в РФ, США", "Не в РФ, ЕС",
+                          "Запрещена", "Разные"}));
+}
+
+void TestReferenceData::rulingLines_data()
 {
     QTest::addColumn<ReferenceEntry>("record");
-    QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("expected"); // lines that must appear, in this order
+    QTest::addColumn<bool>("reassured");       // «это не значит, что добавка запрещена»
 
-    QTest::newRow("both flags") << entry("E100", true, true) << "ЕС и США"
-                                << QStringList{"Одобрение в Европейском союзе: есть.", "Одобрение в США: есть."};
-    QTest::newRow("a flag the list lacks is not a no")
-        << entry("E200", true, false) << "ЕС"
-        << QStringList{"Одобрение в Европейском союзе: есть.", "Одобрение в США: в списке не отмечено."};
-    QTest::newRow("neither flag explains the status")
-        << entry("E105", false, false) << "Нет данных"
-        << QStringList{"Одобрение в Европейском союзе: в списке не отмечено.",
-                       "Одобрение в США: в списке не отмечено.",
-                       "Статус «Нет данных»: в исходном списке не отмечено одобрение ни в ЕС, ни в США; "
-                       "это не значит, что добавка запрещена."};
+    QTest::newRow("decided in all three")
+        << entry("E330", Yes, Yes, Yes)
+        << QStringList{"Россия (ЕАЭС): разрешена — ТР ТС 029/2012, прил. 2.",
+                       "ЕС: разрешена — Регламент (ЕС) № 1333/2008, прил. II.", "США: разрешена — 21 CFR 184.1033."}
+        << false;
 
-    // A note documents only its own flag: calcium sorbate's EU removal says
-    // nothing about the US.
-    ReferenceEntry removed = entry("E203", false, false);
-    removed.euNote = "с 2018 года не разрешён в ЕС как пищевая добавка (Регламент (ЕС) 2018/98).";
-    QTest::newRow("a note on one flag") << removed << "Нет данных"
-        << QStringList{"Одобрение в Европейском союзе: нет — с 2018 года не разрешён в ЕС как пищевая добавка "
-                       "(Регламент (ЕС) 2018/98).",
-                       "Одобрение в США: в списке не отмечено.",
-                       "Статус «Нет данных»: одобрение не отмечено ни в ЕС, ни в США."};
+    // A ban says so in its own line, with its act, and nothing softens it.
+    ReferenceEntry banned = entry("E216", No, No, Yes);
+    banned.rulings[Russia].reference = "нет в перечне ТР ТС 029/2012, прил. 2";
+    banned.rulings[Union].reference = "исключена из перечня Директивой 2006/52/ЕС";
+    QTest::newRow("not permitted in two")
+        << banned
+        << QStringList{"Россия (ЕАЭС): не разрешена — нет в перечне ТР ТС 029/2012, прил. 2.",
+                       "ЕС: не разрешена — исключена из перечня Директивой 2006/52/ЕС.",
+                       "США: разрешена — 21 CFR 184.1033."}
+        << false;
+    QTest::newRow("not permitted, the rest unchecked")
+        << entry("E240", No, Unchecked, Unchecked)
+        << QStringList{"Россия (ЕАЭС): не разрешена — ТР ТС 029/2012, прил. 2.", "ЕС: не проверено.",
+                       "США: не проверено."}
+        << false;
+    QTest::newRow("nothing decided")
+        << entry("E105", Unchecked, Unchecked, Unchecked)
+        << QStringList{"Россия (ЕАЭС): не проверено.", "ЕС: не проверено.", "США: не проверено.",
+                       "Статус «Нет данных»: ни для России, ни для ЕС, ни для США разрешение не проверено; "
+                       "это не значит, что добавка запрещена."}
+        << true;
 
-    ReferenceEntry corrected = entry("E121", false, true);
-    corrected.usNote = "разрешён только для окрашивания кожуры апельсинов (21 CFR 74.302)";
-    QTest::newRow("a note on a set flag, full stop added")
-        << corrected << "США"
-        << QStringList{"Одобрение в Европейском союзе: в списке не отмечено.",
-                       "Одобрение в США: есть — разрешён только для окрашивания кожуры апельсинов (21 CFR 74.302)."};
+    ReferenceEntry revoked = entry("E127", Unchecked, Yes, Yes);
+    revoked.rulings[States].reference = "21 CFR 74.303; разрешение отозвано FDA в январе 2025 года";
+    QTest::newRow("a reference with its note, full stop added")
+        << revoked << QStringList{"США: разрешена — 21 CFR 74.303; разрешение отозвано FDA в январе 2025 года."}
+        << false;
 
-    ReferenceEntry added = entry("E969", true, false);
+    ReferenceEntry added = entry("E969", Unchecked, Yes, Unchecked);
     added.addedBy = "Регламент (ЕС) № 497/2014";
+    added.function.clear();
     QTest::newRow("a code from the Union list")
-        << added << "ЕС"
-        << QStringList{"Одобрение в Европейском союзе: есть.", "Одобрение в США: не указано.",
+        << added
+        << QStringList{"Назначение: не указано.", "Россия (ЕАЭС): не проверено.",
+                       "ЕС: разрешена — Регламент (ЕС) № 1333/2008, прил. II.", "США: не проверено.",
                        "Запись добавлена по перечню пищевых добавок ЕС, в исходном списке её нет "
                        "(Регламент (ЕС) № 497/2014).",
                        "",
                        "Источник: перечень пищевых добавок ЕС; русский текст — Zolvin, данные версии 2026.12 "
-                       "(декабрь 2026 г.)."};
+                       "(декабрь 2026 г.)."}
+        << false;
 
-    ReferenceEntry refunctioned = entry("E339", true, false);
+    ReferenceEntry refunctioned = entry("E339", Yes, Yes, Unchecked);
     refunctioned.function = "Регулятор кислотности, эмульгирующая соль";
     refunctioned.functionNote = "в исходном списке — «антиокислитель»";
     refunctioned.remark = "в исходном списке английское название обрезано";
     QTest::newRow("function corrected and a remark")
-        << refunctioned << "ЕС"
+        << refunctioned
         << QStringList{"Назначение: регулятор кислотности, эмульгирующая соль.",
                        "Назначение исправлено: в исходном списке — «антиокислитель».",
-                       "Одобрение в Европейском союзе: есть.",
-                       "Одобрение в США: в списке не отмечено.",
-                       "Исправление: в исходном списке английское название обрезано."};
+                       "Россия (ЕАЭС): разрешена — ТР ТС 029/2012, прил. 2.",
+                       "ЕС: разрешена — Регламент (ЕС) № 1333/2008, прил. II.", "США: не проверено.",
+                       "Исправление: в исходном списке английское название обрезано."}
+        << false;
 }
 
-void TestReferenceData::approvalLines()
+void TestReferenceData::rulingLines()
 {
     QFETCH(ReferenceEntry, record);
-    QFETCH(QString, status);
     QFETCH(QStringList, expected);
+    QFETCH(bool, reassured);
     const EtableRow row = onlyRow(record);
-    QCOMPARE(row.status, status);
     const QStringList descr = lines(row.descr);
     qsizetype at = descr.indexOf(expected.front());
     QVERIFY2(at >= 0, qPrintable(row.descr));
     for (const QString &line : expected)
         QCOMPARE(descr.value(at++), line);
-    QCOMPARE(descr.filter("Статус «").size(), status == "Нет данных" ? 1 : 0);
+    QCOMPARE(row.descr.contains("это не значит, что добавка запрещена"), reassured);
+    QCOMPARE(descr.filter("Статус «").size(), reassured ? 1 : 0);
 }
 
 void TestReferenceData::familyTakesItsStatusFromItsMembers_data()
 {
-    QTest::addColumn<bool>("secondEu");
-    QTest::addColumn<bool>("secondUs");
+    QTest::addColumn<QString>("second"); // E553b's row of status.csv after its code
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("remark");
-    QTest::newRow("one status for all") << true << false << "ЕС" << "Статус группы «ЕС» — общий для всех её добавок.";
-    QTest::newRow("statuses differ") << false << false << "Разные"
+    QTest::newRow("one status for all") << "unchecked,,permitted,прил. II,unchecked," << "ЕС"
+                                        << "Статус группы «ЕС» — общий для всех её добавок.";
+    QTest::newRow("statuses differ") << "unchecked,,unchecked,,unchecked," << "Разные"
                                      << "Статус группы «Разные»: у её добавок разные статусы.";
 }
 
 void TestReferenceData::familyTakesItsStatusFromItsMembers()
 {
-    QFETCH(bool, secondEu);
-    QFETCH(bool, secondUs);
+    QFETCH(QString, second);
     QFETCH(QString, status);
     QFETCH(QString, remark);
-    const std::vector<ReferenceEntry> entries = ParseReferenceCsv(
-        CsvHeader + "E553,Силикаты магния и тальк,,Антислёживающий агент,,,,,,,E553a E553b,\n"
-        + "E553a,Силикат магния,Magnesium silicate,Антислёживающий агент,1,0,,,,,,\n"
-        + QStringLiteral("E553b,Тальк,Talc,Антислёживающий агент,%1,%2,,,,,,\n").arg(int(secondEu)).arg(int(secondUs)));
+    std::vector<ReferenceEntry> entries = ParseReferenceCsv(
+        CsvHeader + "E553,Силикаты магния и тальк,,Антислёживающий агент,,,E553a E553b,\n"
+        + "E553a,Силикат магния,Magnesium silicate,Антислёживающий агент,,,,\n"
+        + "E553b,Тальк,Talc,Антислёживающий агент,,,,\n");
+    ReadStatuses(StatusHeader + "E553a,unchecked,,permitted,прил. II,unchecked,\nE553b," + second + "\n", entries);
     const std::vector<EtableRow> rows = AssembleEtable(entries, {}, "2026.12");
     QCOMPARE(rows.size(), size_t(3));
     const EtableRow &family = rows[0];
@@ -300,8 +443,14 @@ void TestReferenceData::familyTakesItsStatusFromItsMembers()
     QCOMPARE(family.comments, QString("Антислёживающий агент\nДобавки группы: E553a, E553b. "
                                       "Каждую можно найти по названию кнопкой «Поиск»."));
     const QStringList descr = lines(family.descr);
-    QVERIFY2(descr.contains(remark), qPrintable(family.descr));
-    QVERIFY2(descr.filter("Одобрение").isEmpty(), qPrintable(family.descr));
+    // Each member with its own badge, in the group's order, then the group's remark.
+    const qsizetype list = descr.indexOf("В группу входят:");
+    QVERIFY2(list >= 0, qPrintable(family.descr));
+    QCOMPARE(descr.value(list + 1), QString("E553a — Силикат магния: статус «ЕС»."));
+    QCOMPARE(descr.value(list + 2), "E553b — Тальк: статус «" + rows[2].status + "».");
+    QCOMPARE(descr.value(list + 3), remark);
+    // The jurisdictions are the members' to state, not the group's.
+    QVERIFY2(descr.filter(QRegularExpression("^(Россия \\(ЕАЭС\\)|ЕС|США): ")).isEmpty(), qPrintable(family.descr));
     QVERIFY2(descr.filter("Английское название").isEmpty(), qPrintable(family.descr));
     QCOMPARE(rows[2].status, StatusOf(entries[2]));
 }

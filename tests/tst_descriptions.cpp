@@ -1,7 +1,7 @@
 // The long descriptions a shopper opens ("Подробности"), read from the
 // shipped e.db3: each says what the additive is and where it is met, says
-// plainly when it is or may be of animal origin, carries the EU warning on
-// exactly the colours that need it, and gives no advice.
+// plainly when it is or may be of animal origin, carries the EU warnings on
+// exactly the additives that need them, and gives no advice.
 
 #include "data/Sqlite3Dataset.h"
 
@@ -21,6 +21,10 @@ private slots:
     void originForDiet_data();
     void originForDiet();
     void childrenWarningOnExactlyTheSixColours();
+    void laxativeStatementOnExactlyThePolyols();
+    void shopperWarnings_data();
+    void shopperWarnings();
+    void functionsTheListLeftEmpty();
     void noAdviceAndNoHealthClaims();
     void paragraphsFitTheWindow();
 
@@ -33,6 +37,8 @@ namespace {
 const QString Animal = QStringLiteral("Животного происхождения: ");
 const QString MaybeAnimal = QStringLiteral("Может быть животного происхождения: ");
 const QString WhereMet = QStringLiteral("Где встречается: ");
+const QString LaxativeStatement = QStringLiteral("«чрезмерное употребление может оказывать слабительное действие» "
+                                                 "(Регламент (ЕС) № 1169/2011, приложение III)");
 const QString ChildrenWarning = QStringLiteral("«может неблагоприятно влиять на активность и внимание детей» "
                                                "(Регламент (ЕС) № 1333/2008, приложение V)");
 
@@ -82,8 +88,10 @@ void TestDescriptions::originForDiet_data()
     QTest::addColumn<QString>("origin"); // "animal", "maybe" or "" (nothing said)
     for (const char *code : {"E120", "E441", "E542", "E901", "E904", "E913", "E966", "E1105"})
         QTest::newRow(code) << code << "animal";
+    // Nisin is grown on a milk medium; wax esters come from beeswax, lanolin
+    // or spermaceti as well as from plant waxes.
     for (const char *code : {"E471", "E472a", "E472b", "E472c", "E472d", "E472e", "E472f", "E631", "E627", "E920",
-                             "E570", "E422"})
+                             "E570", "E422", "E234", "E910"})
         QTest::newRow(code) << code << "maybe";
     // Plant, mineral or synthetic: the first paragraph says so, nothing more.
     for (const char *code : {"E100", "E102", "E330", "E300", "E500", "E951", "E440", "E170"})
@@ -109,6 +117,51 @@ void TestDescriptions::childrenWarningOnExactlyTheSixColours()
     }
     warned.sort();
     QCOMPARE(warned, QStringList({"E102", "E104", "E110", "E122", "E124", "E129"}));
+}
+
+void TestDescriptions::laxativeStatementOnExactlyThePolyols()
+{
+    // The EU rule names the polyols of the Union list's group IV.
+    QStringList stated;
+    for (const auto &[code, description] : m_descriptions) {
+        if (description.contains(LaxativeStatement))
+            stated << code;
+    }
+    stated.sort();
+    QCOMPARE(stated, QStringList({"E420", "E421", "E953", "E965", "E966", "E967", "E968"}));
+}
+
+void TestDescriptions::shopperWarnings_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("E425, no konjac jelly mini-cups")
+        << "E425" << "В ЕС конжак нельзя применять в желейных кондитерских изделиях, в том числе в желе в мини-стаканчиках";
+    QTest::newRow("E1105, made from egg")
+        << "E1105" << "Яйца входят в перечень «веществ или продуктов, вызывающих аллергии или непереносимость»";
+    QTest::newRow("E905, which wax the EU means")
+        << "E905" << "В ЕС номер E905 обозначает только микрокристаллический воск";
+    QTest::newRow("E905c, the same wax under E905 in the EU")
+        << "E905c" << "В ЕС микрокристаллический воск разрешён под номером E905";
+}
+
+void TestDescriptions::shopperWarnings()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, warning);
+    QVERIFY2(m_descriptions.count(code), qPrintable(code));
+    QVERIFY2(hasParagraphStartingWith(m_descriptions.at(code), warning), qPrintable(m_descriptions.at(code)));
+}
+
+void TestDescriptions::functionsTheListLeftEmpty()
+{
+    // Where the list gives no function and ours is not known for certain,
+    // the record says so; these five are known.
+    for (const char *code : {"E391", "E399", "E426", "E1452", "E1521"}) {
+        const QString &description = m_descriptions.at(code);
+        QVERIFY2(!description.contains("Назначение: в исходном списке не указано."), code);
+        QVERIFY2(description.contains("\nНазначение исправлено: в исходном списке не указано; "), code);
+    }
 }
 
 void TestDescriptions::noAdviceAndNoHealthClaims()

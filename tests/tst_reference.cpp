@@ -549,6 +549,8 @@ void TestReference::codesAddedFromTheUnionList_data()
                            << annexII;
     QTest::newRow("E1209") << "E1209" << "Сополимер поливинилового спирта и полиэтиленгликоля" << "Глазирователь"
                            << list << annexII;
+    QTest::newRow("E534") << "E534" << "Тартрат железа" << "Антислёживающий агент" << list << annexII;
+    QTest::newRow("E641") << "E641" << "L-лейцин" << "Назначение не указано." << list << annexII;
 }
 
 void TestReference::codesAddedFromTheUnionList()

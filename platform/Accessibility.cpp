@@ -1,6 +1,8 @@
 #include "platform/Accessibility.h"
 
+#include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/Forms.h"
 #include "platform/Grids.h"
 
 #include <QAccessibleWidget>
@@ -45,6 +47,20 @@ public:
         default:
             return QAccessibleWidget::text(t);
         }
+    }
+
+    // A caption labels the control it is the buddy of, as Qt's own labels
+    // do; the control learns its label from Qt (QAccessibleWidget).
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto related = QAccessibleWidget::relations(match);
+        const auto *label = qobject_cast<const QLabel *>(widget());
+        if ((match & QAccessible::Labelled) && label && label->buddy()) {
+            if (QAccessibleInterface *buddy = QAccessible::queryAccessibleInterface(label->buddy()))
+                related.append({buddy, QAccessible::Labelled});
+        }
+        return related;
     }
 
     // One text, read whole: the status bar's inner panel is no child of its own.
@@ -114,6 +130,8 @@ public:
         state.readOnly = true;
         state.selectable = true;
         state.selected = isSelected();
+        state.focusable = true;
+        state.focused = isSelected() && m_grid->hasFocus() && m_column == 0;
         state.invisible = !m_grid->isVisible();
         state.offscreen = !m_grid->viewport()->rect().intersects(m_grid->CellRect(m_column, m_row));
         return state;
@@ -247,7 +265,19 @@ public:
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
 
-    void modelChange(QAccessibleTableModelChangeEvent *) override { forgetCells(); }
+    void modelChange(QAccessibleTableModelChangeEvent *) override
+    {
+        forgetCells();
+        // Qt's AT-SPI bridge drops table-model events. What it does pass on
+        // is a child added to the table, with the table's new number of
+        // cells: a screen reader reads the table again from it. An emptied
+        // table has no child to announce.
+        if (childCount() > 0) {
+            QAccessibleEvent added(grid(), QAccessible::ObjectCreated);
+            added.setChild(0);
+            QAccessible::updateAccessibility(&added);
+        }
+    }
 
 private:
     TStringGrid *grid() const { return static_cast<TStringGrid *>(widget()); }
@@ -260,6 +290,25 @@ private:
     }
 
     mutable std::map<std::pair<int, int>, QAccessible::Id> m_cells;
+};
+
+// A window other than the main one is shown modally, as a dialog, and says
+// so: a screen reader then reads its description when it appears, where
+// for a plain window it reads the title alone.
+class TFormAccessible : public QAccessibleWidget
+{
+public:
+    explicit TFormAccessible(TForm *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        // The main window is the first created, before any other exists.
+        const TForm *const main = Application ? Application->MainForm() : nullptr;
+        return main && main != widget() ? QAccessible::Dialog : QAccessible::Window;
+    }
 };
 
 QString labelText(const QWidget *widget)
@@ -282,7 +331,21 @@ QAccessibleInterface *ZolvinAccessibleInterface(const QString &, QObject *object
         return new TTextAccessible(label, QAccessible::StaticText, labelText);
     if (auto *statusBar = dynamic_cast<TStatusBar *>(object))
         return new TTextAccessible(statusBar, QAccessible::StatusBar, statusText);
+    if (auto *form = qobject_cast<TForm *>(object))
+        return new TFormAccessible(form);
     if (auto *image = dynamic_cast<TImage *>(object))
         return new QAccessibleWidget(image, QAccessible::Graphic);
     return nullptr;
+}
+
+void DescribeWindowBy(QWidget *window, const std::vector<QWidget *> &fields)
+{
+    QStringList read;
+    for (QWidget *field : fields) {
+        QAccessibleInterface *const iface = QAccessible::queryAccessibleInterface(field);
+        const QString text = iface ? iface->text(QAccessible::Name).trimmed() : QString();
+        if (!text.isEmpty())
+            read << text;
+    }
+    window->setAccessibleDescription(read.join(QStringLiteral(". ")));
 }

@@ -334,6 +334,7 @@ void TStringGrid::SetRow(int aRow)
     m_row = row;
     scrollToRow(row);
     viewport()->update();
+    announceCurrentRow();
     if (OnClick)
         OnClick(this);
 }
@@ -386,6 +387,17 @@ void TStringGrid::contentsChanged()
             });
         },
         Qt::QueuedConnection);
+}
+
+void TStringGrid::announceCurrentRow()
+{
+    // The current row's first cell takes the screen reader's focus, which
+    // reads it with the rest of its row ("E330 Лимонная кислота").
+    if (!QAccessible::isActive() || !hasFocus() || m_row < 0 || m_row >= RowCount() || m_colCount == 0)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(m_row * m_colCount);
+    QAccessible::updateAccessibility(&event);
 }
 
 // --- TStringGrid: geometry -------------------------------------------------
@@ -702,6 +714,10 @@ void TStringGrid::focusInEvent(QFocusEvent *event)
     Guarded([&] {
         QAbstractScrollArea::focusInEvent(event);
         viewport()->update();
+        // Qt announces the grid itself as focused after this event; the
+        // current row follows it.
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded([this] { announceCurrentRow(); }); }, Qt::QueuedConnection);
     });
 }
 

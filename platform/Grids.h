@@ -217,6 +217,7 @@ private:
     int fullyVisibleRowsFrom(int top) const;
     bool hitsCell(const QPoint &pos) const;
     void scrollToRow(int aRow);
+    void announceCurrentRow();
 
     void drawCell(QPainter &painter, int aCol, int aRow, const QRect &rect);
     void prepareCanvas(int aCol, int aRow);

@@ -102,6 +102,10 @@ private slots:
     void controlsRead_data();
     void controlsRead();
     void listsAreLabelledByTheirCaption();
+    void windowsReadAsTheyAppear_data();
+    void windowsReadAsTheyAppear();
+    void fieldsAreLabelledByTheirCaption_data();
+    void fieldsAreLabelledByTheirCaption();
 
     void gridIsATableOfTheResults();
     void gridFindsTheCellUnderAPoint();
@@ -222,8 +226,10 @@ void TestAccessibility::controlsRead_data()
     const int text = QAccessible::StaticText;
     const int editable = QAccessible::EditableText;
     QTest::newRow("digit key") << "main" << button << "7" << "" << QString();
-    QTest::newRow("DEL") << "main" << button << "Удалить код" << "" << "Стирает весь набранный код";
-    QTest::newRow("OK") << "main" << button << "Найти описание" << ""
+    // Keys read as captioned, as a sighted user sees them; the description
+    // says what they do.
+    QTest::newRow("DEL") << "main" << button << "DEL" << "" << "Стирает весь набранный код";
+    QTest::newRow("OK") << "main" << button << "OK" << ""
                         << "Показывает добавку с набранным кодом";
     QTest::newRow("search button") << "main" << button << "Поиск" << "" << "Поиск добавок по части названия";
     QTest::newRow("display") << "main" << text << "Набранный код: 100" << "100"
@@ -238,7 +244,7 @@ void TestAccessibility::controlsRead_data()
         << "description" << editable << "Подробное описание" << "Жёлтый краситель из куркумы." << QString();
     QTest::newRow("search text") << "search" << editable << "Часть названия" << "кислота"
                                  << "Ищется в названиях добавок так, как набрана";
-    QTest::newRow("search OK") << "search" << button << "Найти" << ""
+    QTest::newRow("search OK") << "search" << button << "OK" << ""
                                << "Ищет добавки по части названия и статусу";
     QTest::newRow("status bar") << "search" << int(QAccessible::StatusBar) << "Итог поиска: Записей: 3"
                                 << "Записей: 3" << QString();
@@ -281,6 +287,70 @@ void TestAccessibility::listsAreLabelledByTheirCaption()
             QCOMPARE(labels.size(), 1);
             QCOMPARE(labels.front().first->text(QAccessible::Name), captions[i]);
         }
+    });
+}
+
+// A screen reader reads a dialog's description as the dialog appears, then
+// what has the focus: the entry before its comments, both versions in About.
+void TestAccessibility::windowsReadAsTheyAppear_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("main") << "main" << int(QAccessible::Window) << "";
+    QTest::newRow("detail") << "detail" << int(QAccessible::Dialog)
+                            << "Код: E100. Название: Куркумин. Статус: ЕС и США";
+    QTest::newRow("about") << "about" << int(QAccessible::Dialog)
+                           << "Версия программы: 0.95. Версия базы: 2026.12. Сайт: zolvin.example.org";
+    QTest::newRow("search") << "search" << int(QAccessible::Dialog) << "";
+}
+
+void TestAccessibility::windowsReadAsTheyAppear()
+{
+    QFETCH(QString, window);
+    QFETCH(int, role);
+    QFETCH(QString, description);
+    whileUp(window, [&](QWidget *form) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form);
+        QCOMPARE(int(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Description), description);
+    });
+}
+
+void TestAccessibility::fieldsAreLabelledByTheirCaption_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("code") << "detail" << "Код: E100" << "Код:";
+    QTest::newRow("name") << "detail" << "Название: Куркумин" << "Название: ";
+    QTest::newRow("status") << "detail" << "Статус: ЕС и США" << "Статус:";
+    QTest::newRow("comments") << "detail" << "Комментарии" << "Комментарии:";
+    QTest::newRow("program version") << "about" << "Версия программы: 0.95" << "Версия программы: ";
+    QTest::newRow("database version") << "about" << "Версия базы: 2026.12" << "Версия базы: ";
+}
+
+void TestAccessibility::fieldsAreLabelledByTheirCaption()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    whileUp(window, [&](QWidget *form) {
+        const QList<Node> nodes = walk(form);
+        QAccessibleInterface *control = nullptr;
+        for (const Node &node : nodes) {
+            if (!control && node.iface->text(QAccessible::Name) == field)
+                control = node.iface;
+        }
+        QVERIFY2(control, qPrintable(field));
+        const auto labels = control->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QAccessibleInterface *label = labels.front().first;
+        QCOMPARE(label->text(QAccessible::Name), caption);
+        // And the caption names what it labels, both ways.
+        const auto labelled = label->relations(QAccessible::Labelled);
+        QCOMPARE(labelled.size(), 1);
+        QCOMPARE(labelled.front().first, control);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/AboutWindow.h"
 
 #include "data/DBCtrls.h"
+#include "platform/Accessibility.h"
 #include "platform/Actions.h"
 #include "platform/Colors.h"
 #include "platform/LazGradient.h"
@@ -110,6 +111,16 @@ TfrmAbout::TfrmAbout()
     lSoftVersion->setAccessibleName(QStringLiteral("Версия программы"));
     DBText1->setAccessibleName(QStringLiteral("Версия базы"));
     lSite->setAccessibleName(QStringLiteral("Сайт"));
+    Label2->setBuddy(lSoftVersion);
+    Label3->setBuddy(DBText1);
+    Label4->setBuddy(lSite);
+}
+
+void TfrmAbout::FormShow()
+{
+    // Nothing here takes the focus, so a screen reader reads the window: its
+    // title, then this, both versions first.
+    DescribeWindowBy(this, {lSoftVersion, DBText1, lSite});
 }
 
 void TfrmAbout::FormCreate()

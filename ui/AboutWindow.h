@@ -45,6 +45,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void FormShow() override;
 
 private:
     void aOkExecute();

@@ -1,6 +1,7 @@
 #include "ui/DetailWindow.h"
 
 #include "data/DBCtrls.h"
+#include "platform/Accessibility.h"
 #include "platform/Actions.h"
 #include "platform/Colors.h"
 #include "ui/MainWindow.h"
@@ -83,11 +84,16 @@ TfrmData::TfrmData()
         DBMemo1->SetDataSource(frmMain->Datasource1);
     }
 
-    // What a screen reader says: each field by its name, then its text.
+    // What a screen reader says: each field by its name, then its text; each
+    // caption labels its field.
     DBText1->setAccessibleName(QStringLiteral("Код"));
     DBText3->setAccessibleName(QStringLiteral("Статус"));
     DBText2->setAccessibleName(QStringLiteral("Название"));
     DBMemo1->setAccessibleName(QStringLiteral("Комментарии"));
+    Label1->setBuddy(DBText1);
+    Label2->setBuddy(DBText2);
+    Label3->setBuddy(DBText3);
+    Label4->setBuddy(DBMemo1);
 }
 
 void TfrmData::FormCreate()
@@ -98,6 +104,9 @@ void TfrmData::FormCreate()
 
 void TfrmData::FormShow()
 {
+    // Read when the window appears, before the comments that have the
+    // focus: the code, the name and the status, in that order.
+    DescribeWindowBy(this, {DBText1, DBText2, DBText3});
     DBMemo1->setFocus();
 }
 

@@ -119,13 +119,12 @@ TfrmMain::TfrmMain()
     Datasource2 = new TDatasource(this, QStringLiteral("Datasource2"));
     Datasource2->SetDataSet(Sqlite3Dataset2);
 
-    // What a screen reader says. The digit keys and "Поиск" read as captioned.
+    // What a screen reader says. Every key reads as captioned, as a sighted
+    // user sees it; DEL and OK say in their descriptions what they do.
     Image1->setAccessibleName(QStringLiteral("Логотип Zolvin"));
     txtE->setAccessibleName(QStringLiteral("Набранный код"));
     txtE->setAccessibleDescription(QStringLiteral("Цифры Е-кода, не больше четырёх"));
-    FreeButton(11)->setAccessibleName(QStringLiteral("Удалить код"));
     FreeButton(11)->setAccessibleDescription(QStringLiteral("Стирает весь набранный код"));
-    FreeButton(12)->setAccessibleName(QStringLiteral("Найти описание"));
     FreeButton(12)->setAccessibleDescription(QStringLiteral("Показывает добавку с набранным кодом"));
     FreeButton(13)->setAccessibleDescription(QStringLiteral("Поиск добавок по части названия"));
 }

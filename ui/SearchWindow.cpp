@@ -143,7 +143,8 @@ TfrmFind::TfrmFind()
     Datasource1->SetDataSet(Sqlite3Dataset1);
 
     // What a screen reader says. On Linux Qt names a drop-down list by its
-    // chosen item and reads its label through the buddy relation.
+    // chosen item and reads its label through the buddy relation. The OK
+    // button reads as captioned; its description says what it does.
     Label1->setBuddy(txtFind);
     Label2->setBuddy(boxStatus);
     txtFind->setAccessibleName(QStringLiteral("Часть названия"));
@@ -151,7 +152,6 @@ TfrmFind::TfrmFind()
     boxStatus->setAccessibleName(QStringLiteral("Статус"));
     boxStatus->setAccessibleDescription(QStringLiteral("Только добавки с этим статусом, или все"));
     boxStatus->view()->setAccessibleName(QStringLiteral("Статусы"));
-    FreeButton1->setAccessibleName(QStringLiteral("Найти"));
     FreeButton1->setAccessibleDescription(QStringLiteral("Ищет добавки по части названия и статусу"));
     StringGrid1->setAccessibleName(QStringLiteral("Найденные добавки"));
     StringGrid1->setAccessibleDescription(

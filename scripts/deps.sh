@@ -8,6 +8,9 @@ packages=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev fonts-dejavu-cor
 # scripts/sanitize.sh: clang with its sanitizer and libFuzzer runtimes, the
 # symbolizer for readable reports, the sqlite3 shell for the seed corpus.
 if [ "${1:-}" = --sanitizers ]; then packages+=(clang libclang-rt-14-dev llvm sqlite3); fi
+# tests/atspi: the accessibility bus, its registry and Debian's AT-SPI client
+# for the system Python, each run on a session bus of its own.
+packages+=(at-spi2-core python3-pyatspi dbus-daemon dbus-bin)
 # The build renders the menu icons from the logo.
 packages+=(librsvg2-bin)
 # --package adds what building and checking the Debian package takes.

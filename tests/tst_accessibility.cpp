@@ -301,7 +301,7 @@ void TestAccessibility::windowsReadAsTheyAppear_data()
     QTest::newRow("detail") << "detail" << int(QAccessible::Dialog)
                             << "Код: E100. Название: Куркумин. Статус: ЕС и США";
     QTest::newRow("about") << "about" << int(QAccessible::Dialog)
-                           << "Версия программы: 0.95. Версия базы: 2026.12. Сайт: zolvin.example.org";
+                           << QString("Версия программы: %1. Версия базы: 2026.12. Сайт: %2").arg(SoftVersion, SiteAddress);
     QTest::newRow("search") << "search" << int(QAccessible::Dialog) << "";
 }
 
@@ -326,7 +326,7 @@ void TestAccessibility::fieldsAreLabelledByTheirCaption_data()
     QTest::newRow("name") << "detail" << "Название: Куркумин" << "Название: ";
     QTest::newRow("status") << "detail" << "Статус: ЕС и США" << "Статус:";
     QTest::newRow("comments") << "detail" << "Комментарии" << "Комментарии:";
-    QTest::newRow("program version") << "about" << "Версия программы: 0.95" << "Версия программы: ";
+    QTest::newRow("program version") << "about" << QString("Версия программы: ") + SoftVersion << "Версия программы: ";
     QTest::newRow("database version") << "about" << "Версия базы: 2026.12" << "Версия базы: ";
 }
 

@@ -184,7 +184,7 @@ class Session:
             if found:
                 return found
             if time.monotonic() > deadline:
-                raise Failure("no %s in %.0f s" % (what, timeout))
+                raise Failure("waited %.0f s in vain for %s" % (timeout, what))
             time.sleep(0.01)
 
     def wait_event(self, matches, what, timeout=WAIT):
@@ -435,8 +435,8 @@ def main():
         end_group(launcher)
         shutil.rmtree(work, ignore_errors=True)
     skipped = len(CHECKS) - passed - failed
-    print("Totals: %d passed, %d failed, %d skipped, %.1f s" % (passed, failed, max(0, skipped),
-                                                                time.monotonic() - started))
+    print("Took %.1f s" % (time.monotonic() - started))
+    print("Totals: %d passed, %d failed, %d skipped" % (passed, failed, max(0, skipped)))
     return 0 if failed == 0 and passed == len(CHECKS) else 1
 
 

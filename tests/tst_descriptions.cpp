@@ -88,8 +88,8 @@ void TestDescriptions::originForDiet_data()
     QTest::addColumn<QString>("origin"); // "animal", "maybe" or "" (nothing said)
     for (const char *code : {"E120", "E441", "E542", "E901", "E904", "E913", "E966", "E1105"})
         QTest::newRow(code) << code << "animal";
-    // Nisin is grown on a milk medium; wax esters come from beeswax, lanolin
-    // or spermaceti as well as from plant waxes.
+    // Nisin may be grown on a milk medium; beeswax and lanolin are wax esters
+    // as much as plant waxes are.
     for (const char *code : {"E471", "E472a", "E472b", "E472c", "E472d", "E472e", "E472f", "E631", "E627", "E920",
                              "E570", "E422", "E234", "E910"})
         QTest::newRow(code) << code << "maybe";

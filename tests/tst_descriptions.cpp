@@ -136,7 +136,7 @@ void TestDescriptions::shopperWarnings_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("warning");
     QTest::newRow("E425, no konjac jelly mini-cups")
-        << "E425" << "В ЕС конжак нельзя применять в желейных кондитерских изделиях, в том числе в желе в мини-стаканчиках";
+        << "E425" << "В ЕС конжак нельзя применять в желе в мини-стаканчиках";
     QTest::newRow("E1105, made from egg")
         << "E1105" << "Яйца входят в перечень «веществ или продуктов, вызывающих аллергии или непереносимость»";
     QTest::newRow("E322, lecithin from soy or egg")

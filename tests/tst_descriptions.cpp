@@ -121,14 +121,16 @@ void TestDescriptions::childrenWarningOnExactlyTheSixColours()
 
 void TestDescriptions::laxativeStatementOnExactlyThePolyols()
 {
-    // The EU rule names the polyols of the Union list's group IV.
+    // The EU rule covers every added polyol the Union list authorises: the
+    // sweeteners of group IV and polyglycitol syrup (E964), a mixture of
+    // maltitol, sorbitol and hydrogenated oligosaccharides.
     QStringList stated;
     for (const auto &[code, description] : m_descriptions) {
         if (description.contains(LaxativeStatement))
             stated << code;
     }
     stated.sort();
-    QCOMPARE(stated, QStringList({"E420", "E421", "E953", "E965", "E966", "E967", "E968"}));
+    QCOMPARE(stated, QStringList({"E420", "E421", "E953", "E964", "E965", "E966", "E967", "E968"}));
 }
 
 void TestDescriptions::shopperWarnings_data()

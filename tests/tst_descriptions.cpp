@@ -88,8 +88,8 @@ void TestDescriptions::originForDiet_data()
     QTest::addColumn<QString>("origin"); // "animal", "maybe" or "" (nothing said)
     for (const char *code : {"E120", "E441", "E542", "E901", "E904", "E913", "E966", "E1105"})
         QTest::newRow(code) << code << "animal";
-    // Nisin is grown on a milk medium; wax esters come from beeswax, lanolin
-    // or spermaceti as well as from plant waxes.
+    // Nisin may be grown on a milk medium; beeswax and lanolin are wax esters
+    // as much as plant waxes are.
     for (const char *code : {"E471", "E472a", "E472b", "E472c", "E472d", "E472e", "E472f", "E631", "E627", "E920",
                              "E570", "E422", "E234", "E910"})
         QTest::newRow(code) << code << "maybe";
@@ -121,14 +121,16 @@ void TestDescriptions::childrenWarningOnExactlyTheSixColours()
 
 void TestDescriptions::laxativeStatementOnExactlyThePolyols()
 {
-    // The EU rule names the polyols of the Union list's group IV.
+    // The EU rule covers every added polyol the Union list authorises: the
+    // sweeteners of group IV and polyglycitol syrup (E964), a mixture of
+    // maltitol, sorbitol and hydrogenated oligosaccharides.
     QStringList stated;
     for (const auto &[code, description] : m_descriptions) {
         if (description.contains(LaxativeStatement))
             stated << code;
     }
     stated.sort();
-    QCOMPARE(stated, QStringList({"E420", "E421", "E953", "E965", "E966", "E967", "E968"}));
+    QCOMPARE(stated, QStringList({"E420", "E421", "E953", "E964", "E965", "E966", "E967", "E968"}));
 }
 
 void TestDescriptions::shopperWarnings_data()
@@ -136,7 +138,7 @@ void TestDescriptions::shopperWarnings_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("warning");
     QTest::newRow("E425, no konjac jelly mini-cups")
-        << "E425" << "В ЕС конжак нельзя применять в желейных кондитерских изделиях, в том числе в желе в мини-стаканчиках";
+        << "E425" << "В ЕС конжак нельзя применять в желе в мини-стаканчиках";
     QTest::newRow("E1105, made from egg")
         << "E1105" << "Яйца входят в перечень «веществ или продуктов, вызывающих аллергии или непереносимость»";
     QTest::newRow("E322, lecithin from soy or egg")

@@ -3,6 +3,7 @@
 #include "platform/Guard.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -10,8 +11,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScrollEvent>
+#include <QScrollPrepareEvent>
+#include <QScroller>
+#include <QScrollerProperties>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -157,6 +163,8 @@ void TStringGrid::SetRowCount(int count)
         // that come next: a new search fills the grid right after emptying it.
         m_text.truncate(0);
         m_row = -1;
+        if (m_scroller)
+            m_scroller->stop();
         // An emptied grid starts again at its top, so the next rows are seen
         // from the first one, wherever the old ones were scrolled to.
         verticalScrollBar()->setValue(0);
@@ -326,6 +334,14 @@ const TGridColumn &TStringGrid::columnAt(int aCol) const
 
 void TStringGrid::SetRow(int aRow)
 {
+    const int before = m_row;
+    moveCurrentRow(aRow);
+    if (m_row != before && OnClick)
+        OnClick(this);
+}
+
+void TStringGrid::moveCurrentRow(int aRow)
+{
     if (RowCount() == 0)
         return;
     const int row = std::clamp(aRow, 0, RowCount() - 1);
@@ -335,8 +351,6 @@ void TStringGrid::SetRow(int aRow)
     scrollToRow(row);
     viewport()->update();
     announceCurrentRow();
-    if (OnClick)
-        OnClick(this);
 }
 
 int TStringGrid::TopRow() const
@@ -641,14 +655,34 @@ void TStringGrid::drawCell(QPainter &painter, int aCol, int aRow, const QRect &r
 void TStringGrid::mousePressEvent(QMouseEvent *event)
 {
     Guarded([&] {
-        m_pressOnCell = false;
         event->accept();
         const QPoint pos = event->position().toPoint();
-        if (OnMouseDown)
-            OnMouseDown(this, event->button(), event->modifiers(), pos.x(), pos.y());
-        // The handler may have hidden the window or emptied the grid: only a
-        // press that still lands on a visible cell can become a click.
-        m_pressOnCell = event->button() == Qt::LeftButton && isVisible() && hitsCell(pos);
+        if (!m_scroller) {
+            pressAt(event->button(), event->modifiers(), pos);
+            return;
+        }
+        // A press on a list still gliding only stops it, as on a phone.
+        const bool flicking = m_scroller->state() == QScroller::Scrolling;
+        m_heldPress = HeldPress{event->button(), event->modifiers(), pos, flicking};
+        if (event->button() == Qt::LeftButton)
+            m_scroller->handleInput(QScroller::InputPress, pos, qint64(event->timestamp()));
+    });
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    Guarded([&] {
+        event->accept();
+        if (!m_scroller || !m_heldPress)
+            return;
+        const QPoint pos = event->position().toPoint();
+        // The scroller never drags along an axis with nothing to scroll (a
+        // short list): the distance is measured here as well, so that a
+        // drag over a short list does not end as a tap.
+        if ((pos - m_heldPress->pos).manhattanLength() >= QApplication::startDragDistance())
+            m_heldPress->dragged = true;
+        if (event->buttons() & Qt::LeftButton)
+            m_scroller->handleInput(QScroller::InputMove, pos, qint64(event->timestamp()));
     });
 }
 
@@ -656,13 +690,111 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     Guarded([&] {
         event->accept();
-        if (event->button() != Qt::LeftButton)
+        const QPoint pos = event->position().toPoint();
+        if (!m_scroller) {
+            releaseAt(event->button(), pos);
             return;
-        const bool click = m_pressOnCell && viewport()->rect().contains(event->position().toPoint());
-        m_pressOnCell = false;
-        if (click && OnClick)
-            OnClick(this);
+        }
+        if (!m_heldPress || event->button() != m_heldPress->button)
+            return;
+        if (event->button() == Qt::LeftButton)
+            m_scroller->handleInput(QScroller::InputRelease, pos, qint64(event->timestamp()));
+        const HeldPress press = *m_heldPress;
+        m_heldPress.reset();
+        if (press.dragged)
+            return;
+        // A tap: the press it held back, where the finger went down, then
+        // its release.
+        pressAt(press.button, press.modifiers, press.pos);
+        releaseAt(press.button, pos);
     });
+}
+
+void TStringGrid::pressAt(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos)
+{
+    m_pressOnCell = false;
+    if (OnMouseDown)
+        OnMouseDown(this, button, modifiers, pos.x(), pos.y());
+    // The handler may have hidden the window or emptied the grid: only a
+    // press that still lands on a visible cell can become a click.
+    m_pressOnCell = button == Qt::LeftButton && isVisible() && hitsCell(pos);
+}
+
+void TStringGrid::releaseAt(Qt::MouseButton button, const QPoint &pos)
+{
+    if (button != Qt::LeftButton)
+        return;
+    const bool click = m_pressOnCell && viewport()->rect().contains(pos);
+    m_pressOnCell = false;
+    if (click && OnClick)
+        OnClick(this);
+}
+
+void TStringGrid::SetKineticScrolling(bool on)
+{
+    if (on == KineticScrolling())
+        return;
+    m_heldPress.reset();
+    if (!on) {
+        m_scroller->stop();
+        m_scroller->deleteLater();
+        m_scroller = nullptr;
+        return;
+    }
+    m_scroller = QScroller::scroller(this);
+    QScrollerProperties properties = m_scroller->scrollerProperties();
+    // The rows end where they end: no rubber band beyond the first or last.
+    const QVariant off = QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff);
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, off);
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, off);
+    m_scroller->setScrollerProperties(properties);
+    connect(m_scroller, &QScroller::stateChanged, this, [this](QScroller::State state) {
+        if (state == QScroller::Dragging && m_heldPress)
+            m_heldPress->dragged = true;
+    });
+}
+
+bool TStringGrid::event(QEvent *event)
+{
+    // The scroller works in pixels; the grid scrolls by whole rows, so a
+    // position is the top of a row, and the nearest row's top is taken.
+    if (event->type() == QEvent::ScrollPrepare) {
+        Guarded([&] {
+            ensureLayout();
+            auto *const prepare = static_cast<QScrollPrepareEvent *>(event);
+            prepare->setViewportSize(QSizeF(viewport()->size()));
+            prepare->setContentPosRange(QRectF(0, 0, 0, qreal(pixelTopOf(verticalScrollBar()->maximum()))));
+            prepare->setContentPos(QPointF(0, qreal(pixelTopOf(verticalScrollBar()->value()))));
+            prepare->accept();
+        });
+        return true;
+    }
+    if (event->type() == QEvent::Scroll) {
+        Guarded([&] {
+            const auto *const scroll = static_cast<QScrollEvent *>(event);
+            verticalScrollBar()->setValue(rowNearestPixel(qint64(std::llround(scroll->contentPos().y()))));
+        });
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+qint64 TStringGrid::pixelTopOf(int aRow) const
+{
+    qint64 top = 0;
+    for (int r = 0; r < std::min(aRow, RowCount()); ++r)
+        top += heightOf(r);
+    return top;
+}
+
+int TStringGrid::rowNearestPixel(qint64 pixel) const
+{
+    const int last = verticalScrollBar()->maximum();
+    qint64 top = 0;
+    int row = 0;
+    while (row < last && top + heightOf(row) / 2 < pixel)
+        top += heightOf(row++);
+    return row;
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent *event)
@@ -670,12 +802,18 @@ void TStringGrid::keyPressEvent(QKeyEvent *event)
     Guarded([&] {
         const int page = std::max(1, fullyVisibleRowsFrom(TopRow()));
         switch (event->key()) {
-        case Qt::Key_Up: SetRow(m_row - 1); break;
-        case Qt::Key_Down: SetRow(m_row + 1); break;
-        case Qt::Key_PageUp: SetRow(m_row - page); break;
-        case Qt::Key_PageDown: SetRow(m_row + page); break;
-        case Qt::Key_Home: SetRow(0); break;
-        case Qt::Key_End: SetRow(RowCount() - 1); break;
+        case Qt::Key_Up: moveCurrentRow(m_row - 1); break;
+        case Qt::Key_Down: moveCurrentRow(m_row + 1); break;
+        case Qt::Key_PageUp: moveCurrentRow(m_row - page); break;
+        case Qt::Key_PageDown: moveCurrentRow(m_row + page); break;
+        case Qt::Key_Home: moveCurrentRow(0); break;
+        case Qt::Key_End: moveCurrentRow(RowCount() - 1); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (m_row >= 0 && OnClick)
+                OnClick(this);
+            break;
         default:
             QAbstractScrollArea::keyPressEvent(event);
             return;
@@ -733,6 +871,9 @@ void TStringGrid::hideEvent(QHideEvent *event)
 {
     Guarded([&] {
         m_pressOnCell = false;
+        m_heldPress.reset();
+        if (m_scroller)
+            m_scroller->stop();
         QAbstractScrollArea::hideEvent(event);
     });
 }

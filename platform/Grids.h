@@ -12,10 +12,12 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 class QPainter;
+class QScroller;
 class TStringGrid;
 
 // A font that carries the colour its text is drawn in, as the toolkit's does.
@@ -173,6 +175,16 @@ public:
     // Moves the selection (kept within the rows), scrolls it into sight and
     // then calls OnClick; an exception from OnClick reaches the caller.
     void SetRow(int aRow);
+    // The keys move the current row without a click; Enter or Space then
+    // raises OnClick on it, as a tap on it would.
+
+    // Kinetic scrolling, as a finger expects on a phone: a drag over the rows
+    // scrolls them and a flick goes on scrolling, slowing down. A press then
+    // counts (OnMouseDown, and OnClick on release) only once it is released
+    // without having moved, where it went down; a press that stops a running
+    // flick counts as nothing. Off, every press counts at once.
+    bool KineticScrolling() const { return m_scroller != nullptr; }
+    void SetKineticScrolling(bool on);
     int TopRow() const;
     void SetTopRow(int aRow);
 
@@ -190,6 +202,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -218,6 +232,11 @@ private:
     bool hitsCell(const QPoint &pos) const;
     void scrollToRow(int aRow);
     void announceCurrentRow();
+    void moveCurrentRow(int aRow);
+    void pressAt(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    void releaseAt(Qt::MouseButton button, const QPoint &pos);
+    qint64 pixelTopOf(int aRow) const;
+    int rowNearestPixel(qint64 pixel) const;
 
     void drawCell(QPainter &painter, int aCol, int aRow, const QRect &rect);
     void prepareCanvas(int aCol, int aRow);
@@ -257,6 +276,17 @@ private:
     bool m_scrollBarShown = false;
     bool m_pressOnCell = false;
     bool m_contentsChangePending = false;
+
+    // A press held back while it may still become a drag.
+    QScroller *m_scroller = nullptr;
+    struct HeldPress
+    {
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::KeyboardModifiers modifiers;
+        QPoint pos;
+        bool dragged = false; // moved far enough to scroll, or stopped a flick
+    };
+    std::optional<HeldPress> m_heldPress;
 
     TCanvas m_canvas;
 };

@@ -1,11 +1,13 @@
 #include "platform/DrawText.h"
 #include "platform/Grids.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScroller>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -108,6 +110,16 @@ private slots:
     void clicks();
     void mouseDownComesBeforeAnythingElse();
     void handlerHidingTheWindowDuringAPress();
+    void enterOnAnEmptyGridChoosesNothing();
+
+    // Kinetic scrolling
+    void dragScrollsAndChoosesNothing_data();
+    void dragScrollsAndChoosesNothing();
+    void tapCountsWhereTheFingerWentDown_data();
+    void tapCountsWhereTheFingerWentDown();
+    void pressOnAGlidingListOnlyStopsIt();
+    void dragOverAShortListChoosesNothing_data();
+    void dragOverAShortListChoosesNothing();
 
     // Painting
     void canvasPreparedForEachCell_data();
@@ -503,14 +515,18 @@ void TestGrid::keysMoveTheRow_data()
     QTest::addColumn<int>("pagesMoved");
     QTest::addColumn<int>("expectedClicks");
 
-    QTest::newRow("down") << int(Qt::Key_Down) << 0 << 1 << 0 << 1;
-    QTest::newRow("up") << int(Qt::Key_Up) << 50 << -1 << 0 << 1;
+    // Moving the current row chooses nothing: the click waits for Enter or Space.
+    QTest::newRow("down") << int(Qt::Key_Down) << 0 << 1 << 0 << 0;
+    QTest::newRow("up") << int(Qt::Key_Up) << 50 << -1 << 0 << 0;
     QTest::newRow("up at the first row") << int(Qt::Key_Up) << 0 << 0 << 0 << 0;
     QTest::newRow("down at the last row") << int(Qt::Key_Down) << 99 << 0 << 0 << 0;
-    QTest::newRow("page down") << int(Qt::Key_PageDown) << 0 << 0 << 1 << 1;
-    QTest::newRow("page up") << int(Qt::Key_PageUp) << 60 << 0 << -1 << 1;
-    QTest::newRow("end") << int(Qt::Key_End) << 3 << 96 << 0 << 1;
-    QTest::newRow("home") << int(Qt::Key_Home) << 30 << -30 << 0 << 1;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 0 << 0 << 1 << 0;
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 60 << 0 << -1 << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << 3 << 96 << 0 << 0;
+    QTest::newRow("home") << int(Qt::Key_Home) << 30 << -30 << 0 << 0;
+    QTest::newRow("enter") << int(Qt::Key_Return) << 7 << 0 << 0 << 1;
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << 7 << 0 << 0 << 1;
+    QTest::newRow("space") << int(Qt::Key_Space) << 7 << 0 << 0 << 1;
 }
 
 void TestGrid::keysMoveTheRow()
@@ -661,6 +677,178 @@ void TestGrid::handlerHidingTheWindowDuringAPress()
     QCOMPARE(clicks, 0);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, onCell);
     QCOMPARE(clicks, 1);
+}
+
+void TestGrid::enterOnAnEmptyGridChoosesNothing()
+{
+    const auto grid = newGrid(0);
+    int clicks = 0;
+    grid->OnClick = [&](QObject *) { ++clicks; };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Down, Qt::Key_End})
+        QTest::keyClick(grid.get(), key);
+    QCOMPARE(clicks, 0);
+    QCOMPARE(grid->Row(), -1);
+}
+
+// --- Kinetic scrolling ---------------------------------------------------------
+
+namespace {
+
+// A grid of `rows` rows that scrolls kinetically, on screen, counting the
+// presses and clicks it raises.
+struct KineticGrid
+{
+    explicit KineticGrid(int rows)
+        : grid(newGrid(rows))
+    {
+        grid->SetKineticScrolling(true);
+        grid->OnClick = [this](QObject *) { clicks << grid->Row(); };
+        grid->OnMouseDown = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+            presses << QPoint(x, y);
+        };
+        grid->show();
+    }
+    // Waits until the list has stopped gliding.
+    bool settles() const
+    {
+        return QTest::qWaitFor([this] { return QScroller::scroller(grid.get())->state() == QScroller::Inactive; },
+                               10000);
+    }
+
+    std::unique_ptr<TStringGrid> grid;
+    QList<int> clicks;
+    QList<QPoint> presses;
+};
+
+void addPointerRows()
+{
+    QTest::addColumn<Pointer>("pointer");
+    QTest::newRow("mouse") << Pointer::Mouse;
+    QTest::newRow("finger") << Pointer::Finger;
+}
+
+} // namespace
+
+void TestGrid::dragScrollsAndChoosesNothing_data()
+{
+    addPointerRows();
+}
+
+void TestGrid::dragScrollsAndChoosesNothing()
+{
+    QFETCH(Pointer, pointer);
+    KineticGrid k(100);
+    QVERIFY(QTest::qWaitForWindowExposed(k.grid.get()));
+    QWidget *const viewport = k.grid->viewport();
+    const int rowHeight = k.grid->DefaultRowHeight();
+
+    // A drag up by ten rows, held before the lift: the rows follow the
+    // finger and stop with it.
+    Drag(viewport, pointer, at(*k.grid, 100, 12.5), at(*k.grid, 100, 2.5), 20, 20, 200);
+    QVERIFY(k.settles());
+    QVERIFY2(qAbs(k.grid->TopRow() - 10) <= 1, qPrintable(QString::number(k.grid->TopRow())));
+    QCOMPARE(k.presses, QList<QPoint>());
+    QCOMPARE(k.clicks, QList<int>());
+    QCOMPARE(k.grid->Row(), 0);
+
+    // A quick flick up glides on past where the finger left off.
+    const int before = k.grid->TopRow();
+    Drag(viewport, pointer, QPoint(100, 8 * rowHeight), QPoint(100, 2 * rowHeight), 6, 5);
+    const int atLift = k.grid->TopRow();
+    QVERIFY(k.settles());
+    QVERIFY2(k.grid->TopRow() > atLift + 2,
+             qPrintable(QStringLiteral("%1 at the lift, %2 after").arg(atLift).arg(k.grid->TopRow())));
+    QVERIFY(atLift > before);
+    QCOMPARE(k.clicks, QList<int>());
+
+    // And a drag down brings the first row back; the list stops there.
+    for (int i = 0; i < 4 && k.grid->TopRow() > 0; ++i) {
+        Drag(viewport, pointer, QPoint(100, 20), QPoint(100, 300), 6, 5);
+        QVERIFY(k.settles());
+    }
+    QCOMPARE(k.grid->TopRow(), 0);
+    QCOMPARE(k.presses, QList<QPoint>());
+    QCOMPARE(k.clicks, QList<int>());
+}
+
+void TestGrid::tapCountsWhereTheFingerWentDown_data()
+{
+    addPointerRows();
+}
+
+void TestGrid::tapCountsWhereTheFingerWentDown()
+{
+    QFETCH(Pointer, pointer);
+    KineticGrid k(100);
+    QVERIFY(QTest::qWaitForWindowExposed(k.grid.get()));
+    k.grid->SetTopRow(20);
+    k.grid->OnMouseDown = [&](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        k.presses << QPoint(x, y);
+        int col = -1;
+        int row = -1;
+        k.grid->MouseToCell(x, y, col, row);
+        k.grid->SetRow(row);
+    };
+
+    // Nothing counts while the finger is down: it may still become a drag.
+    const QPoint onRow23 = at(*k.grid, 150, 3.5);
+    if (pointer == Pointer::Mouse) {
+        QTest::mousePress(k.grid->viewport(), Qt::LeftButton, {}, onRow23);
+        QCOMPARE(k.presses, QList<QPoint>());
+        QTest::mouseMove(k.grid->viewport(), onRow23 + QPoint(1, 1), 30);
+        QCOMPARE(k.presses, QList<QPoint>());
+        QTest::mouseRelease(k.grid->viewport(), Qt::LeftButton, {}, onRow23 + QPoint(1, 1), 30);
+    } else {
+        Drag(k.grid->viewport(), pointer, onRow23, onRow23 + QPoint(1, 1), 1, 30);
+    }
+    // Then the press, where it went down, and its click on the row under it.
+    QCOMPARE(k.presses, QList<QPoint>{onRow23});
+    QCOMPARE(k.grid->Row(), 23);
+    QCOMPARE(k.clicks, QList<int>({23, 23}));
+    QCOMPARE(k.grid->TopRow(), 20);
+}
+
+void TestGrid::pressOnAGlidingListOnlyStopsIt()
+{
+    KineticGrid k(1000);
+    QVERIFY(QTest::qWaitForWindowExposed(k.grid.get()));
+    Drag(k.grid->viewport(), Pointer::Mouse, QPoint(100, 300), QPoint(100, 60), 6, 5);
+    QTRY_VERIFY(QScroller::scroller(k.grid.get())->state() == QScroller::Scrolling);
+    QTest::mouseClick(k.grid->viewport(), Qt::LeftButton, {}, QPoint(100, 100));
+    QVERIFY(k.settles());
+    const int stoppedAt = k.grid->TopRow();
+    QTest::qWait(100);
+    QCOMPARE(k.grid->TopRow(), stoppedAt);
+    QCOMPARE(k.presses, QList<QPoint>());
+    QCOMPARE(k.clicks, QList<int>());
+
+    // The next tap counts again.
+    QTest::mouseClick(k.grid->viewport(), Qt::LeftButton, {}, QPoint(100, 5));
+    QCOMPARE(k.presses, QList<QPoint>{QPoint(100, 5)});
+    QCOMPARE(k.clicks.size(), 1);
+}
+
+void TestGrid::dragOverAShortListChoosesNothing_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("up") << QPoint(100, 60) << QPoint(100, 10);
+    QTest::newRow("sideways") << QPoint(40, 10) << QPoint(200, 12);
+    QTest::newRow("a little, slowly") << QPoint(100, 30) << QPoint(100, 30 + QApplication::startDragDistance());
+}
+
+void TestGrid::dragOverAShortListChoosesNothing()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    // Three rows: nothing to scroll, and still no choice.
+    KineticGrid k(3);
+    QVERIFY(QTest::qWaitForWindowExposed(k.grid.get()));
+    Drag(k.grid->viewport(), Pointer::Mouse, from, to, 5, 20);
+    QVERIFY(k.settles());
+    QCOMPARE(k.presses, QList<QPoint>());
+    QCOMPARE(k.clicks, QList<int>());
+    QCOMPARE(k.grid->TopRow(), 0);
 }
 
 // --- Painting ----------------------------------------------------------------

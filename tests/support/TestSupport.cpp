@@ -179,6 +179,14 @@ void PressDeviceKey(const DeviceKey &key)
     QWidget *const receiver = keyReceiver();
     if (!receiver)
         throw std::runtime_error("no window takes the keys");
+    // A key from the window system meets the window's shortcuts first, as
+    // in Qt's own delivery; one that a shortcut takes reaches no widget.
+    if (qt_sendShortcutOverrideEvent(receiver, ulong(QDateTime::currentMSecsSinceEpoch()), key.key, key.modifiers,
+                                     key.text)) {
+        if (QWidget *const next = keyReceiver())
+            sendKey(QEvent::KeyRelease, key, next);
+        return;
+    }
     sendKey(QEvent::KeyPress, key, receiver);
     // A press may close the window; the release then goes wherever the
     // keys went next, or nowhere.
@@ -199,6 +207,32 @@ void TypeText(const QString &text)
 void Tap(QWidget *widget, QPoint at)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+}
+
+void Drag(QWidget *widget, Pointer pointer, QPoint from, QPoint to, int steps, int msPerStep, int holdMs)
+{
+    // QTest's mouse events only stamp the delay on the event; the time is
+    // waited here, so that what runs on timers (a scroller) sees it pass.
+    const auto step = [&](int i) { return from + (to - from) * i / std::max(1, steps); };
+    const QPoint end = steps ? to : from;
+    if (pointer == Pointer::Mouse) {
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= steps; ++i) {
+            QTest::qWait(msPerStep);
+            QTest::mouseMove(widget, step(i), msPerStep);
+        }
+        QTest::qWait(holdMs);
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, end, holdMs);
+        return;
+    }
+    static QPointingDevice *const screen = QTest::createTouchDevice();
+    QTest::touchEvent(widget, screen).press(0, from);
+    for (int i = 1; i <= steps; ++i) {
+        QTest::qWait(msPerStep);
+        QTest::touchEvent(widget, screen).move(0, step(i));
+    }
+    QTest::qWait(holdMs);
+    QTest::touchEvent(widget, screen).release(0, end);
 }
 
 namespace {

@@ -123,6 +123,19 @@ void TypeText(const QString &text);
 // press and release arrive.
 void Tap(QWidget *widget, QPoint at = QPoint());
 
+// What presses a widget: a mouse or stylus, reported as a mouse, or a finger
+// on a touch screen, whose touches Qt turns into mouse events for widgets
+// that do not take touches themselves.
+enum class Pointer { Mouse, Finger };
+Q_DECLARE_METATYPE(Pointer)
+
+// Goes down at `from`, moves to `to` in `steps` equal steps `msPerStep`
+// apart (as a hand moves, in real time), stays there `holdMs` and lifts.
+// With no steps it is a tap at `from`. Points are in the widget's
+// coordinates.
+void Drag(QWidget *widget, Pointer pointer, QPoint from, QPoint to, int steps = 8, int msPerStep = 16,
+          int holdMs = 0);
+
 // One row of a window's layout table: what a control looks like on screen.
 // Fields left at their defaults are not checked.
 struct ControlLook

@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 
@@ -128,6 +129,12 @@ TForm::TForm(QSize designedClientSize)
 void TForm::SetKeysToWindow()
 {
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void TForm::AddShortCut(const QKeySequence &keys, std::function<void()> command)
+{
+    auto *const shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [command = std::move(command)] { Guarded(command); });
 }
 
 void TForm::SetMaximizeButton(bool on)

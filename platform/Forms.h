@@ -7,10 +7,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
 class QMenuBar;
+class QKeySequence;
 class TAction;
 
 enum class TFormBorderStyle { bsSingle, bsSizeable };
@@ -63,6 +65,9 @@ public:
     // For a window none of whose controls takes the keyboard focus: the
     // window itself keeps it, so that FormKeyDown sees every key.
     void SetKeysToWindow();
+    // Runs command when keys are pressed while this window is the active one,
+    // whatever control of it has the focus.
+    void AddShortCut(const QKeySequence &keys, std::function<void()> command);
     // Creates the menu bar on first use.
     TMainMenu &Menu();
 

@@ -30,6 +30,8 @@ private slots:
 
     void searchStatement_data();
     void searchStatement();
+    void codePrefixOf_data();
+    void codePrefixOf();
     void handedBackCode_data();
     void handedBackCode();
 
@@ -78,6 +80,14 @@ void TestSearch::initTestCase()
         {"E200", "Сорбиновая 50% кислота", "ЕС", "", ""},
         {"E201", "Кавычки \"и\" апостроф'ы", "ЕС", "", ""},
         {"E445", LongName, "ЕС", "", ""},
+        // Lettered codes, one stored with Cyrillic look-alikes, and a name
+        // with digits in it.
+        {"E160c", "Экстракт паприки", "ЕС", "", ""},
+        {"Е150с", "Сахарный колер III", "ЕС", "", ""},
+        {"E160a(ii)", "Бета-каротин из водорослей", "США", "", ""},
+        {"E1201", "Поливинилпирролидон", "ЕС", "", ""},
+        {"E954", "Сахарин, слаще сахара в 300-500 раз", "ЕС", "", ""},
+        {"E472e", "Моно- и диглицериды", "ЕС", "", ""},
     });
 }
 
@@ -135,6 +145,50 @@ void TestSearch::searchStatement_data()
     QTest::newRow("spaces kept") << " кисл " << 0 << base << QStringList{"% кисл %"};
     QTest::newRow("quotes stay out of the SQL") << "a'\"b" << 0 << base << QStringList{"%a'\"b%"};
     QTest::newRow("status") << "x" << 2 << base + " and status = ?" << QStringList{"%x%", "ЕС"};
+
+    // A code's shape adds a condition on the code (what it finds is tested
+    // on a database below), its folded prefix bound after the pattern.
+    QTest::newRow("code") << "е160с" << 0 << QString() << QStringList{"%е160с%", "E160C%"};
+    QTest::newRow("code and status") << "160c" << 2 << QString() << QStringList{"%160c%", "E160C%", "ЕС"};
+    QTest::newRow("quote is no code") << "160'" << 0 << base << QStringList{"%160'%"};
+}
+
+void TestSearch::codePrefixOf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("prefix"); // null: not shaped like a code
+    QTest::newRow("digits") << "160" << "E160";
+    QTest::newRow("one digit") << "1" << "E1";
+    QTest::newRow("E and digits") << "E1201" << "E1201";
+    QTest::newRow("lower e") << "e472e" << "E472E";
+    QTest::newRow("Cyrillic Е and С") << "Е160С" << "E160C";
+    QTest::newRow("Cyrillic lower е and а") << "е160а" << "E160A";
+    QTest::newRow("letter") << "160c" << "E160C";
+    QTest::newRow("roman numeral") << "E160a(ii)" << "E160A(II)";
+    QTest::newRow("roman numeral, Cyrillic і") << "Е160а(іі)" << "E160A(II)";
+    QTest::newRow("roman numeral open") << "160a(i" << "E160A(I";
+    QTest::newRow("bracket open") << "160a(" << "E160A(";
+    QTest::newRow("blanks around") << "  160c\t" << "E160C";
+    QTest::newRow("empty") << "" << QString();
+    QTest::newRow("E alone") << "E" << QString();
+    QTest::newRow("letters first") << "c160" << QString();
+    QTest::newRow("a word") << "кислота" << QString();
+    QTest::newRow("blank inside") << "E 160" << QString();
+    QTest::newRow("wildcard percent") << "160%" << QString();
+    QTest::newRow("wildcard underscore") << "160_" << QString();
+    QTest::newRow("quote") << "160'" << QString();
+    QTest::newRow("other Cyrillic letter") << "160д" << QString();
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0666\u0660") << QString();
+    QTest::newRow("two Es") << "EE160" << QString();
+}
+
+void TestSearch::codePrefixOf()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, prefix);
+    const QString actual = CodePrefixOf(text);
+    QCOMPARE(actual.isNull(), prefix.isNull());
+    QCOMPARE(actual, prefix);
 }
 
 void TestSearch::searchStatement()
@@ -144,7 +198,14 @@ void TestSearch::searchStatement()
     QFETCH(QString, sql);
     QFETCH(QStringList, params);
     const TSearchStatement statement = SearchStatement(text, statusIndex, "ЕС");
-    QCOMPARE(statement.SQL, sql);
+    if (sql.isNull()) {
+        QVERIFY(statement.SQL.startsWith("select code, title from etable where (upper(title) like upper(?) or "));
+        QVERIFY(!statement.SQL.contains(text, Qt::CaseInsensitive));
+        QCOMPARE(statement.SQL.count('?'), statement.ParamValues.size());
+        QCOMPARE(statement.SQL.endsWith(" and status = ?"), statusIndex > 0);
+    } else {
+        QCOMPARE(statement.SQL, sql);
+    }
     QCOMPARE(statement.ParamValues, params);
 }
 
@@ -208,7 +269,8 @@ void TestSearch::search_data()
     QTest::addColumn<QStringList>("found");
     QTest::newRow("empty text lists every named entry")
         << "" << 0
-        << QStringList{"E100", "E330", "E260", "E160a", " E101 ", "E", "E12345", "E200", "E201", "E445"};
+        << QStringList{"E100", "E330", "E260", "E160a", " E101 ", "E", "E12345", "E200", "E201", "E445",
+                       "E160c", "Е150с", "E160a(ii)", "E1201", "E954", "E472e"};
     QTest::newRow("cyrillic lower finds capital") << "куркумин" << 0 << QStringList{"E100"};
     QTest::newRow("cyrillic upper finds lower") << "КИСЛОТА" << 0 << QStringList{"E330", "E260", "E200"};
     QTest::newRow("latin lower") << "carot" << 0 << QStringList{"E160a"};
@@ -219,8 +281,30 @@ void TestSearch::search_data()
     QTest::newRow("apostrophe is plain") << "апостроф'" << 0 << QStringList{"E201"};
     QTest::newRow("double quote is plain") << "\"и\"" << 0 << QStringList{"E201"};
     QTest::newRow("status ЕС") << "кислота" << 2 << QStringList{"E330", "E260", "E200"};
-    QTest::newRow("status США") << "" << 3 << QStringList{"E160a"};
+    QTest::newRow("status США") << "" << 3 << QStringList{"E160a", "E160a(ii)"};
     QTest::newRow("empty status") << "" << 4 << QStringList{" E101 "};
+
+    // A text shaped like a code finds the codes it begins, besides the names.
+    QTest::newRow("code 160c") << "160c" << 0 << QStringList{"E160c"};
+    QTest::newRow("code Е160С, Cyrillic") << "Е160С" << 0 << QStringList{"E160c"};
+    QTest::newRow("code е160с, Cyrillic lower") << "е160с" << 0 << QStringList{"E160c"};
+    QTest::newRow("code e472e") << "e472e" << 0 << QStringList{"E472e"};
+    QTest::newRow("code E1201") << "E1201" << 0 << QStringList{"E1201"};
+    QTest::newRow("code E160a(ii)") << "E160a(ii)" << 0 << QStringList{"E160a(ii)"};
+    QTest::newRow("code being typed: E160a(i") << "E160a(i" << 0 << QStringList{"E160a(ii)"};
+    QTest::newRow("code with blanks around") << " 160c " << 0 << QStringList{"E160c"};
+    QTest::newRow("prefix 160a") << "160a" << 0 << QStringList{"E160a", "E160a(ii)"};
+    QTest::newRow("prefix 160") << "160" << 0 << QStringList{"E160a", "E160c", "E160a(ii)"};
+    QTest::newRow("Latin finds a code stored in Cyrillic") << "150c" << 0 << QStringList{"Е150с"};
+    QTest::newRow("stored blanks trimmed") << "E101" << 0 << QStringList{" E101 "};
+    QTest::newRow("digits find names too") << "300" << 0 << QStringList{"E954"};
+    QTest::newRow("code and status") << "160" << 3 << QStringList{"E160a", "E160a(ii)"};
+    QTest::newRow("code, status excludes it") << "160c" << 3 << QStringList();
+    // Anything else is a part of a name only.
+    QTest::newRow("not a code: blank inside") << "160 c" << 0 << QStringList();
+    QTest::newRow("not a code: letter first") << "c160" << 0 << QStringList();
+    QTest::newRow("not a code: wildcard") << "16_" << 0 << QStringList();
+    QTest::newRow("not a code: other Cyrillic letter") << "160д" << 0 << QStringList();
 }
 
 void TestSearch::search()

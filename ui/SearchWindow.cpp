@@ -6,13 +6,56 @@
 #include "platform/Colors.h"
 #include "platform/DrawText.h"
 #include "platform/FreeButton.h"
+#include "platform/Guard.h"
 #include "ui/SharedState.h"
 
 #include <QAbstractItemView>
+#include <QKeySequence>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 TfrmFind *frmFind = nullptr;
+
+namespace {
+
+// Cyrillic capitals that look like Latin ones: a label's "E160c" may be typed
+// on a Russian layout, and a code may have been stored with either.
+constexpr std::array<std::pair<char16_t, char16_t>, 13> LookAlikes{{
+    {u'А', u'A'}, {u'В', u'B'}, {u'С', u'C'}, {u'Е', u'E'}, {u'Н', u'H'}, {u'І', u'I'}, {u'К', u'K'},
+    {u'М', u'M'}, {u'О', u'O'}, {u'Р', u'P'}, {u'Т', u'T'}, {u'Х', u'X'}, {u'У', u'Y'},
+}};
+
+// A stored code as CodePrefixOf folds a typed one; the database's upper()
+// folds Cyrillic as well (data/SqliteUpper), so only capitals remain to map.
+QString foldedCodeColumn()
+{
+    QString folded = QStringLiteral("upper(trim(code, ' ' || char(9, 10, 11, 12, 13)))");
+    for (const auto &[cyrillic, latin] : LookAlikes)
+        folded = QStringLiteral("replace(%1, '%2', '%3')").arg(folded, QString(QChar(cyrillic)), QString(QChar(latin)));
+    return folded;
+}
+
+} // namespace
+
+QString CodePrefixOf(const QString &text)
+{
+    QString folded = text.trimmed().toUpper();
+    for (QChar &c : folded) {
+        for (const auto &[cyrillic, latin] : LookAlikes) {
+            if (c == QChar(cyrillic))
+                c = QChar(latin);
+        }
+    }
+    // Letters after the digits, or a roman numeral in brackets, still open
+    // while it is being typed: "E160a(i" already finds "E160a(ii)".
+    static const QRegularExpression shape(QStringLiteral("^E?[0-9]+[A-Z]{0,3}(\\([IVX]*\\)?)?$"));
+    if (!shape.match(folded).hasMatch())
+        return {};
+    return folded.startsWith(QLatin1Char('E')) ? folded : QLatin1Char('E') + folded;
+}
 
 TSearchStatement SearchStatement(const QString &text, int statusIndex, const QString &statusText)
 {
@@ -21,6 +64,14 @@ TSearchStatement SearchStatement(const QString &text, int statusIndex, const QSt
     // everything would hold each entry's long description as well.
     TSearchStatement statement{QStringLiteral("select code, title from etable where upper(title) like upper(?)"),
                                {QLatin1Char('%') + text + QLatin1Char('%')}};
+    const QString codePrefix = CodePrefixOf(text);
+    if (!codePrefix.isNull()) {
+        // The shape admits no LIKE wildcard, so the prefix matches itself.
+        static const QString byCode = foldedCodeColumn() + QStringLiteral(" like ?");
+        statement.SQL = QStringLiteral("select code, title from etable where (upper(title) like upper(?) or %1)")
+                            .arg(byCode);
+        statement.ParamValues << codePrefix + QLatin1Char('%');
+    }
     if (statusIndex > 0) {
         statement.SQL += QStringLiteral(" and status = ?");
         statement.ParamValues << statusText;
@@ -132,6 +183,13 @@ TfrmFind::TfrmFind()
     StringGrid1->OnMouseDown = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                       int y) { StringGrid1MouseDown(sender, button, shift, x, y); };
     Panel2->Layout()->Place(StringGrid1, TAlign::alClient, {0, 0, 240, 217});
+    // A finger scrolls the results; only a tap that does not move chooses.
+    StringGrid1->SetKineticScrolling(true);
+
+    // Enter in the text runs the search, as the OK button does; Escape
+    // closes the window as its title-bar control does.
+    connect(txtFind, &QLineEdit::returnPressed, this, [this] { Guarded([this] { aOK->Execute(); }); });
+    AddShortCut(QKeySequence(Qt::Key_Escape), [this] { Close(); });
 
     setTabOrder(txtFind, boxStatus);
     setTabOrder(boxStatus, StringGrid1);

@@ -25,7 +25,17 @@ struct TSearchStatement
     QString SQL;
     QStringList ParamValues;
 };
+// Besides the names, a text shaped like a code (an optional E, digits, then
+// letters or a roman numeral, as in "160c", "Е160С", "e472e", "E160a(ii)")
+// finds the codes it begins, whichever of the look-alike Latin and Cyrillic
+// letters either was written with.
 TSearchStatement SearchStatement(const QString &text, int statusIndex, const QString &statusText);
+
+// The start of a code that a search text stands for, folded as codes are
+// compared (capitals, Cyrillic look-alikes as their Latin letters, the E
+// put first when missing), or a null string when the text is not shaped
+// like a code.
+QString CodePrefixOf(const QString &text);
 
 // The code handed back to the main window for a stored code: blanks and
 // control characters trimmed, then the leading letter E dropped.

@@ -15,4 +15,6 @@ constexpr TModalResult mrCancel = 2;
 
 // The virtual-key codes the windows test for.
 constexpr Word VK_RETURN = 13;
+constexpr Word VK_BACK = 8;
 constexpr Word VK_DELETE = 46;
+constexpr Word VK_NUMPAD0 = 96; // to VK_NUMPAD9 = 105

@@ -270,10 +270,17 @@ void TestInput::deviceKeysOfEveryLayout_data()
     QTest::newRow("Shift+0, US layout: )") << DeviceKey{Qt::Key_ParenRight, Qt::ShiftModifier, 19, 0x29, ")"} << "10";
     QTest::newRow("Shift+9, US layout: (") << DeviceKey{Qt::Key_ParenLeft, Qt::ShiftModifier, 18, 0x28, "("} << "19";
     QTest::newRow("Ctrl+2") << DeviceKey{Qt::Key_2, Qt::ControlModifier, 11, 0x32, QString()} << "12";
-    QTest::newRow("numeric keypad 5") << DeviceKey{Qt::Key_5, Qt::KeypadModifier, 84, 0xffb5, "5"} << "1";
+    // The numeric keypad with Num Lock on: xkb keycodes 79-91, keysyms KP_0-KP_9.
+    QTest::newRow("numeric keypad 0") << DeviceKey{Qt::Key_0, Qt::KeypadModifier, 90, 0xffb0, "0"} << "10";
+    QTest::newRow("numeric keypad 1") << DeviceKey{Qt::Key_1, Qt::KeypadModifier, 87, 0xffb1, "1"} << "11";
+    QTest::newRow("numeric keypad 5") << DeviceKey{Qt::Key_5, Qt::KeypadModifier, 84, 0xffb5, "5"} << "15";
+    QTest::newRow("numeric keypad 7") << DeviceKey{Qt::Key_7, Qt::KeypadModifier, 79, 0xffb7, "7"} << "17";
+    QTest::newRow("numeric keypad 9") << DeviceKey{Qt::Key_9, Qt::KeypadModifier, 81, 0xffb9, "9"} << "19";
     QTest::newRow("numeric keypad 5 without Num Lock")
         << DeviceKey{Qt::Key_Clear, Qt::KeypadModifier, 84, 0xff9d, QString()} << "1";
-    QTest::newRow("Backspace") << DeviceKey{Qt::Key_Backspace, Qt::NoModifier, 22, 0xff08, "\b"} << "1";
+    QTest::newRow("numeric keypad 1 without Num Lock: End")
+        << DeviceKey{Qt::Key_End, Qt::KeypadModifier, 87, 0xff9c, QString()} << "1";
+    QTest::newRow("Backspace") << DeviceKey{Qt::Key_Backspace, Qt::NoModifier, 22, 0xff08, "\b"} << "";
     QTest::newRow("Russian letter on the E key")
         << DeviceKey{0x0423, Qt::NoModifier, 26, 0x6d5, QString(QChar(0x0443))} << "1";
     QTest::newRow("Delete") << DeviceKey{Qt::Key_Delete, Qt::NoModifier, 119, 0xffff, QString()} << "";

@@ -154,7 +154,7 @@ void TestMainWindow::keypadKeysStayApart()
 
 void TestMainWindow::typing_data()
 {
-    QTest::addColumn<QList<int>>("keys"); // Qt keys; a negative value is a numeric-keypad digit
+    QTest::addColumn<QList<int>>("keys"); // Qt keys; -1 .. -9 are numeric-keypad digits, -10 is its 0
     QTest::addColumn<QString>("display");
     QTest::newRow("100") << QList<int>{Qt::Key_1, Qt::Key_0, Qt::Key_0} << "100";
     QTest::newRow("a fifth digit is ignored") << QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5}
@@ -163,8 +163,12 @@ void TestMainWindow::typing_data()
     QTest::newRow("delete clears all") << QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_Delete} << "";
     QTest::newRow("delete on empty") << QList<int>{Qt::Key_Delete} << "";
     QTest::newRow("digits after delete") << QList<int>{Qt::Key_9, Qt::Key_Delete, Qt::Key_5} << "5";
-    QTest::newRow("numeric keypad ignored") << QList<int>{-5, Qt::Key_2, -1} << "2";
-    QTest::newRow("backspace ignored") << QList<int>{Qt::Key_4, Qt::Key_2, Qt::Key_Backspace} << "42";
+    QTest::newRow("numeric keypad types") << QList<int>{-5, Qt::Key_2, -1, -10} << "5210";
+    QTest::newRow("numeric keypad, a fifth digit is ignored") << QList<int>{-1, -2, -3, -4, -9} << "1234";
+    QTest::newRow("backspace drops the last digit") << QList<int>{Qt::Key_4, Qt::Key_2, Qt::Key_Backspace} << "4";
+    QTest::newRow("backspace, then a digit") << QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4,
+                                                          Qt::Key_Backspace, Qt::Key_9} << "1239";
+    QTest::newRow("backspace on empty") << QList<int>{Qt::Key_Backspace} << "";
     QTest::newRow("letters ignored") << QList<int>{Qt::Key_E, Qt::Key_1} << "1";
 }
 
@@ -174,7 +178,7 @@ void TestMainWindow::typing()
     QFETCH(QString, display);
     for (const int key : keys) {
         if (key < 0)
-            QTest::keyClick(frmMain, Qt::Key(Qt::Key_0 - key), Qt::KeypadModifier);
+            QTest::keyClick(frmMain, Qt::Key(Qt::Key_0 + (-key % 10)), Qt::KeypadModifier);
         else
             QTest::keyClick(frmMain, Qt::Key(key));
     }

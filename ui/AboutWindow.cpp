@@ -8,6 +8,8 @@
 #include "ui/MainWindow.h"
 #include "ui/SharedState.h"
 
+#include <QKeySequence>
+
 #include <algorithm>
 
 TfrmAbout *frmAbout = nullptr;
@@ -63,6 +65,9 @@ TfrmAbout::TfrmAbout()
     ActionList1 = new TActionList(this);
     aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOkExecute(); });
     MenuItem1 = Menu().AddItem(aOK, {}, true);
+    // The keys a desktop user closes a message with run the menu's "OK".
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        AddShortCut(QKeySequence(key), [this] { aOK->Execute(); });
 
     // Siblings paint in creation order, so each gradient is created before
     // what lies on it and shows through the logo's transparent parts and

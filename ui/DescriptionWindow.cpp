@@ -6,6 +6,8 @@
 #include "ui/MainWindow.h"
 #include "ui/SharedState.h"
 
+#include <QKeySequence>
+
 TfrmMore *frmMore = nullptr;
 
 TfrmMore::TfrmMore()
@@ -16,6 +18,8 @@ TfrmMore::TfrmMore()
 
     ActionList1 = new TActionList(this);
     aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOKExecute(); });
+    // Escape closes the window as Enter does.
+    AddShortCut(QKeySequence(Qt::Key_Escape), [this] { aOK->Execute(); });
 
     Panel2 = new TPanel(ClientArea(), {320, 240}, TBevelCut::bvRaised);
     Panel2->SetColor(clMoneyGreen);

@@ -8,6 +8,8 @@
 #include "ui/SharedState.h"
 #include "ui/DescriptionWindow.h"
 
+#include <QKeySequence>
+
 TfrmData *frmData = nullptr;
 
 namespace {
@@ -44,6 +46,8 @@ TfrmData::TfrmData()
     aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOKExecute(); });
     aMore = ActionList1->Add(QStringLiteral("More..."), [this] { aMoreExecute(); });
     Menu().AddItem(aMore, QStringLiteral("Ещё..."));
+    // Escape closes the window as Enter does.
+    AddShortCut(QKeySequence(Qt::Key_Escape), [this] { aOK->Execute(); });
 
     Panel2 = new TPanel(ClientArea(), {240, 300}, TBevelCut::bvRaised);
     Panel2->SetColor(clGreen);

@@ -12,11 +12,25 @@
 #include "ui/SearchWindow.h"
 #include "ui/SharedState.h"
 
+#include <QKeySequence>
+
+#include <algorithm>
+
 TfrmMain *frmMain = nullptr;
 
 QString DisplayWithDigit(const QString &display, QChar digit)
 {
     return display.toUtf8().size() < 4 ? display + digit : display;
+}
+
+QString DisplayWithoutLast(const QString &display)
+{
+    // A whole character, even one outside the BMP in a code handed back.
+    const qsizetype drop = display.size() > 1 && display.back().isLowSurrogate()
+                                   && display[display.size() - 2].isHighSurrogate()
+                               ? 2
+                               : 1;
+    return display.chopped(std::min(drop, display.size()));
 }
 
 namespace {
@@ -67,6 +81,7 @@ TfrmMain::TfrmMain()
         aButton[size_t(digit)] = ActionList1->Add(character, [this, character] { aButtonExecute(character); });
     }
     aButtonDEL = ActionList1->Add(QStringLiteral("DEL"), [this] { aButtonDELExecute(); });
+    aButtonBS = ActionList1->Add(QStringLiteral("BS"), [this] { aButtonBSExecute(); });
     aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOKExecute(); });
     aFind = ActionList1->Add(QStringLiteral("Поиск"), [this] { aFindExecute(); });
     aAbout = ActionList1->Add(QStringLiteral("О программе"), [this] { aAboutExecute(); });
@@ -76,6 +91,10 @@ TfrmMain::TfrmMain()
     Menu().AddItem(mFile, aAbout);
     Menu().AddItem(mFile, aExit);
     Menu().AddItem(aOK, QStringLiteral("OK"), true);
+    // The keys a desktop user tries for search and help.
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F3)})
+        AddShortCut(keys, [this] { aFind->Execute(); });
+    AddShortCut(QKeySequence(Qt::Key_F1), [this] { aAbout->Execute(); });
 
     Panel1 = new TPanel(ClientArea(), {240, 66}, TBevelCut::bvRaised);
     Panel1->SetColor(clGreen);
@@ -152,8 +171,12 @@ void TfrmMain::FormKeyDown(Word &Key, TShiftState)
 {
     if (Key >= 48 && Key <= 57)
         aButton[Key - 48]->Execute();
+    if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD0 + 9)
+        aButton[Key - VK_NUMPAD0]->Execute();
     if (Key == VK_DELETE)
         aButtonDEL->Execute();
+    if (Key == VK_BACK)
+        aButtonBS->Execute();
     if (Key == VK_RETURN)
         aOK->Execute();
 }
@@ -166,6 +189,11 @@ void TfrmMain::aButtonExecute(QChar digit)
 void TfrmMain::aButtonDELExecute()
 {
     txtE->SetCaption(QString());
+}
+
+void TfrmMain::aButtonBSExecute()
+{
+    txtE->SetCaption(DisplayWithoutLast(txtE->Caption()));
 }
 
 void TfrmMain::aOKExecute()

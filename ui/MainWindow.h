@@ -17,6 +17,9 @@ class TSqlite3Dataset;
 // holds fewer than four bytes; a fifth digit is ignored.
 QString DisplayWithDigit(const QString &display, QChar digit);
 
+// The display after Backspace: without its last character.
+QString DisplayWithoutLast(const QString &display);
+
 // The statement the lookup runs for the code bound as its one parameter.
 inline constexpr char LookupStatement[] = "select * from etable where code = ?";
 
@@ -38,6 +41,7 @@ public:
     TActionList *ActionList1;
     std::array<TAction *, 10> aButton{}; // aButton0 .. aButton9
     TAction *aButtonDEL;
+    TAction *aButtonBS; // Backspace: the last digit only
     TAction *aOK;
     TAction *aFind;
     TAction *aAbout;
@@ -55,6 +59,7 @@ protected:
 private:
     void aButtonExecute(QChar digit);
     void aButtonDELExecute();
+    void aButtonBSExecute();
     void aOKExecute();
     void aAboutExecute();
     void aFindExecute();

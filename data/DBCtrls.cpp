@@ -152,6 +152,16 @@ void TDBMemo::ShowFieldText(const QString &text)
     setPlainText(text);
 }
 
+QVariant TDBMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // QPlainTextEdit tells an input method that it takes text even while
+    // read-only, and an on-screen keyboard shows itself for the memo on
+    // that answer: it could type nothing there.
+    if (query == Qt::ImEnabled)
+        return !isReadOnly() && QPlainTextEdit::inputMethodQuery(query).toBool();
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
 void TDBMemo::keyPressEvent(QKeyEvent *event)
 {
     if (OnKeyDown) {

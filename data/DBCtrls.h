@@ -107,6 +107,8 @@ public:
     // The key-down handler: sees the virtual-key code before the memo does.
     std::function<void(QObject *Sender, Word &Key, TShiftState Shift)> OnKeyDown;
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

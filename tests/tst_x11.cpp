@@ -53,6 +53,8 @@ private slots:
     void errorBoxTitle();
     void keysOfTwoLayouts_data();
     void keysOfTwoLayouts();
+    void searchKeysOfTwoLayouts_data();
+    void searchKeysOfTwoLayouts();
 
     void programIgnoresQtOptions();
     void programFindsItsDatabaseBesideAnOddName();
@@ -141,8 +143,10 @@ void TestX11::keysOfTwoLayouts_data()
     QTest::newRow("Russian: Shift+2 types \"") << "ru" << "shift+2" << "12";
     QTest::newRow("Russian: Shift+3 types №") << "ru" << "shift+3" << "13";
     QTest::newRow("US: Shift+0 types )") << "us" << "shift+0" << "10";
-    QTest::newRow("numeric keypad 5") << "us" << "KP_5" << "1";
-    QTest::newRow("Backspace") << "us" << "BackSpace" << "1";
+    QTest::newRow("numeric keypad 5") << "us" << "KP_5" << "15";
+    QTest::newRow("numeric keypad 0") << "us" << "KP_0" << "10";
+    QTest::newRow("numeric keypad 9, Russian") << "ru" << "KP_9" << "19";
+    QTest::newRow("Backspace") << "us" << "BackSpace" << "";
     QTest::newRow("Delete") << "us" << "Delete" << "";
 }
 
@@ -158,9 +162,39 @@ void TestX11::keysOfTwoLayouts()
     QTRY_COMPARE(frmMain->txtE->Caption(), QString("1"));
     QVERIFY(ToolOutput("xdotool", {"key", keys}));
     // A key that does nothing, to know the last one arrived.
-    QVERIFY(ToolOutput("xdotool", {"key", "F1"}));
+    QVERIFY(ToolOutput("xdotool", {"key", "F12"}));
     QTest::qWait(100);
     QCOMPARE(frmMain->txtE->Caption(), display);
+}
+
+void TestX11::searchKeysOfTwoLayouts_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("keys"); // as xdotool names them
+    QTest::newRow("US: Ctrl+F") << "us" << "ctrl+f";
+    // On a Russian layout the F key types "а": Ctrl on it is still Ctrl+F,
+    // with the Latin layout beside it as Russian keyboards are set up.
+    QTest::newRow("Russian, then US: Ctrl+F, the key of а") << "ru,us" << "ctrl+Cyrillic_a";
+    QTest::newRow("US: F3") << "us" << "F3";
+    QTest::newRow("Russian: F3") << "ru" << "F3";
+}
+
+void TestX11::searchKeysOfTwoLayouts()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, keys);
+    QVERIFY(ToolOutput("setxkbmap", {"-layout", layout}));
+    QVERIFY(ToolOutput("xdotool", {"windowfocus", "--sync", QString::number(frmMain->winId())}));
+    bool shown = false;
+    WhenModal(frmFind, [&] {
+        shown = true;
+        QVERIFY(ToolOutput("xdotool", {"windowfocus", "--sync", QString::number(frmFind->winId())}));
+        QVERIFY(ToolOutput("xdotool", {"key", "Escape"}));
+        QTRY_VERIFY(!frmFind->isVisible());
+    });
+    QVERIFY(ToolOutput("xdotool", {"key", keys}));
+    QTRY_VERIFY(shown);
+    QTRY_VERIFY(!frmFind->isVisible());
 }
 
 void TestX11::programIgnoresQtOptions()

@@ -1,5 +1,6 @@
 #include "platform/Grids.h"
 
+#include "platform/Controls.h"
 #include "platform/Guard.h"
 
 #include <QAccessible>
@@ -119,6 +120,7 @@ QColor TStringGrid::Color() const
 void TStringGrid::SetColor(const QColor &color)
 {
     m_color = color;
+    ForceBackground(this, {}, {QPalette::Text}, color);
     viewport()->update();
 }
 

@@ -7,7 +7,6 @@
 #include "platform/Guard.h"
 #include "platform/LazGradient.h"
 #include "ui/MainWindow.h"
-#include "ui/SharedState.h"
 
 #include <QEvent>
 

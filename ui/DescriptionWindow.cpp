@@ -4,7 +4,6 @@
 #include "platform/Actions.h"
 #include "platform/Colors.h"
 #include "ui/MainWindow.h"
-#include "ui/SharedState.h"
 
 #include <QScrollBar>
 

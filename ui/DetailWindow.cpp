@@ -5,7 +5,6 @@
 #include "platform/Actions.h"
 #include "platform/Colors.h"
 #include "ui/MainWindow.h"
-#include "ui/SharedState.h"
 #include "ui/DescriptionWindow.h"
 
 TfrmData *frmData = nullptr;

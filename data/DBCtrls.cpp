@@ -113,9 +113,7 @@ TDBMemo::TDBMemo(QWidget *parent)
 
 void TDBMemo::SetColor(const QColor &color)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, color);
-    setPalette(palette);
+    ForceBackground(this, {QPalette::Base}, {QPalette::Text}, color);
 }
 
 namespace {

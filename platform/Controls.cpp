@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include "platform/Colors.h"
 #include "platform/Guard.h"
 
 #include <QAccessible>
@@ -22,11 +23,35 @@ TPanel::TPanel(QWidget *parent, QSize designSize, TBevelCut bevel)
     resize(designSize);
 }
 
+namespace {
+// Marks a control whose text colour was set for it, not for its background.
+constexpr char OwnTextColor[] = "zolvinOwnTextColor";
+} // namespace
+
+void ForceBackground(QWidget *control, std::initializer_list<QPalette::ColorRole> backgrounds,
+                     std::initializer_list<QPalette::ColorRole> texts, const QColor &color)
+{
+    QPalette palette = control->palette();
+    for (const QPalette::ColorRole role : backgrounds)
+        palette.setColor(role, color);
+    if (!control->property(OwnTextColor).toBool()) {
+        for (const QPalette::ColorRole role : texts)
+            palette.setColor(role, clWindowText);
+    }
+    control->setPalette(palette);
+}
+
+void SetTextColor(QWidget *control, QPalette::ColorRole text, const QColor &color)
+{
+    QPalette palette = control->palette();
+    palette.setColor(text, color);
+    control->setPalette(palette);
+    control->setProperty(OwnTextColor, true);
+}
+
 void TPanel::SetColor(const QColor &color)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color);
-    setPalette(palette);
+    ForceBackground(this, {QPalette::Window}, {QPalette::WindowText}, color);
     setAutoFillBackground(true);
 }
 
@@ -65,17 +90,13 @@ void TLabel::SetCaption(const QString &caption)
 
 void TLabel::SetColor(const QColor &color)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color);
-    setPalette(palette);
+    ForceBackground(this, {QPalette::Window}, {QPalette::WindowText}, color);
     setAutoFillBackground(true);
 }
 
 void TLabel::SetFontColor(const QColor &color)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, color);
-    setPalette(palette);
+    SetTextColor(this, QPalette::WindowText, color);
 }
 
 void TLabel::SetBold(bool bold)
@@ -206,15 +227,6 @@ void TImage::paintEvent(QPaintEvent *)
     });
 }
 
-namespace {
-void setRole(QWidget *widget, QPalette::ColorRole role, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-} // namespace
-
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
@@ -222,12 +234,12 @@ TEdit::TEdit(QWidget *parent)
 
 void TEdit::SetColor(const QColor &color)
 {
-    setRole(this, QPalette::Base, color);
+    ForceBackground(this, {QPalette::Base}, {QPalette::Text}, color);
 }
 
 void TEdit::SetFontColor(const QColor &color)
 {
-    setRole(this, QPalette::Text, color);
+    SetTextColor(this, QPalette::Text, color);
 }
 
 TComboBox::TComboBox(QWidget *parent)
@@ -238,8 +250,7 @@ TComboBox::TComboBox(QWidget *parent)
 
 void TComboBox::SetColor(const QColor &color)
 {
-    setRole(this, QPalette::Base, color);
-    setRole(this, QPalette::Button, color);
+    ForceBackground(this, {QPalette::Base, QPalette::Button}, {QPalette::Text, QPalette::ButtonText}, color);
 }
 
 void TComboBox::paintEvent(QPaintEvent *)
@@ -280,7 +291,7 @@ void TStatusBar::SetPanelText(const QString &text)
 
 void TStatusBar::SetColor(const QColor &color)
 {
-    setRole(this, QPalette::Window, color);
+    ForceBackground(this, {QPalette::Window}, {QPalette::WindowText}, color);
     setAutoFillBackground(true);
 }
 

@@ -7,6 +7,19 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+
+#include <initializer_list>
+
+// Forces a control's background: the `backgrounds` roles take `color`, and
+// the `texts` roles the text colour the design reads on it, the device's
+// clWindowText, unless the control has a font colour of its own
+// (SetTextColor). A desktop's dark palette would otherwise write its light
+// text on the forced light colour.
+void ForceBackground(QWidget *control, std::initializer_list<QPalette::ColorRole> backgrounds,
+                     std::initializer_list<QPalette::ColorRole> texts, const QColor &color);
+// Gives a control a font colour of its own, which a forced background keeps.
+void SetTextColor(QWidget *control, QPalette::ColorRole text, const QColor &color);
 
 enum class TBevelCut { bvNone, bvRaised };
 

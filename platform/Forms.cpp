@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Guard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -12,15 +13,113 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QStyleOptionMenuItem>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyleOptionMenuItem>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
-// The handheld's menu bar is a fixed strip: a 320-pixel window keeps its
-// designed 300-pixel client area.
+// The handheld's menu bar is a 20-pixel strip: a 320-pixel window keeps its
+// designed 300-pixel client area. Qt's bar is lower at the designed font; a
+// larger font (a desktop's) makes the bar as high as its text needs.
 constexpr int MenuBarHeight = 20;
+
+// Sizes the menu bar again whenever what it shows or how changes.
+class MenuBarSizer : public QObject
+{
+public:
+    explicit MenuBarSizer(QMenuBar *bar)
+        : QObject(bar)
+        , m_bar(bar)
+    {
+        bar->installEventFilter(this);
+        fit();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ActionAdded:
+        case QEvent::ActionChanged:
+        case QEvent::ActionRemoved:
+        case QEvent::Resize:
+            // Once the bar has seen the change itself: it measures its items
+            // again only then.
+            QMetaObject::invokeMethod(this, [this] { Guarded([this] { fit(); }); }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        int natural = m_bar->sizeHint().height();
+        if (m_bar->width() > 0 && m_bar->hasHeightForWidth())
+            natural = std::max(natural, m_bar->heightForWidth(m_bar->width()));
+        const int height = std::max(MenuBarHeight, natural);
+        if (m_bar->minimumHeight() != height || m_bar->maximumHeight() != height)
+            m_bar->setFixedHeight(height);
+    }
+
+    QMenuBar *m_bar;
+};
+
+// Tells a shown window when the X server reports a new property on it (the
+// window manager's _NET_FRAME_EXTENTS, the frame's size) or a new parent
+// (the frame itself), so that the window fits itself into its frame: Qt
+// sends the window no event for either when the window's own place and size
+// stay as they were. The two events as the X protocol lays them out.
+class FrameWatcher : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    // Watches for the application, once.
+    static void Install()
+    {
+        QCoreApplication *const application = QCoreApplication::instance();
+        const QString name = QStringLiteral("zolvinFrameWatcher");
+        if (!application || application->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+            return;
+        auto *const watcher = new FrameWatcher(application);
+        watcher->setObjectName(name);
+        application->installNativeEventFilter(watcher);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *bytes = static_cast<const uchar *>(message);
+        constexpr uchar ReparentNotify = 21;
+        constexpr uchar PropertyNotify = 28;
+        const uchar type = bytes[0] & 0x7f;
+        quint32 window = 0;
+        if (type == PropertyNotify)
+            window = qFromUnaligned<quint32>(bytes + 4);
+        else if (type == ReparentNotify)
+            window = qFromUnaligned<quint32>(bytes + 8);
+        else
+            return false;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *form = qobject_cast<TForm *>(widget); form && form->internalWinId() == window) {
+                // After Qt itself has read the event.
+                QMetaObject::invokeMethod(form, [form] { form->FrameMayHaveChanged(); }, Qt::QueuedConnection);
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
 
 // Qt's menu bar draws every item in the bar's own font; this draws the
 // menu's default item in bold, as the device shows it.
@@ -124,6 +223,7 @@ TForm::TForm(QSize designedClientSize)
     // handles the keys itself (SetKeysToWindow).
     setFocusPolicy(Qt::NoFocus);
     resize(designedClientSize);
+    FrameWatcher::Install();
 }
 
 void TForm::SetKeysToWindow()
@@ -174,19 +274,91 @@ void TForm::applyBorder()
 
 void TForm::SetColor(const QColor &color)
 {
-    QPalette palette = m_client->palette();
-    palette.setColor(QPalette::Window, color);
-    m_client->setPalette(palette);
+    ForceBackground(m_client, {QPalette::Window}, {QPalette::WindowText}, color);
     m_client->setAutoFillBackground(true);
 }
 
 TMainMenu &TForm::Menu()
 {
     if (!m_menu) {
-        menuBar()->setFixedHeight(MenuBarHeight);
+        new MenuBarSizer(menuBar());
         m_menu = std::make_unique<TMainMenu>(menuBar());
     }
     return *m_menu;
+}
+
+void TForm::DoCreate()
+{
+    m_createdSize = size();
+    fitOnScreen();
+    FormCreate();
+}
+
+QMargins TForm::frameMargins() const
+{
+    // Qt's headless platform (the tests, the screenshots) says every window
+    // has a 2-pixel frame, which nothing draws and no screen shows; only the
+    // frame of a real window system takes room.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return {};
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+void TForm::setClientSize(QSize size)
+{
+    if (m_borderStyle == TFormBorderStyle::bsSingle)
+        setFixedSize(size);
+    else
+        resize(size);
+}
+
+void TForm::fitOnScreen()
+{
+    // Maximised or full-screen, the window manager has sized the window.
+    if (!screen() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect area = screen()->availableGeometry();
+    const QMargins margins = frameMargins();
+    m_fittedMargins = margins;
+    const QSize room = area.size().shrunkBy(margins);
+    const QSize client = m_fillsScreen ? room : m_createdSize.boundedTo(room);
+    if (client != size())
+        setClientSize(client);
+    QRect frame(frameGeometry().topLeft(), client.grownBy(margins));
+    if (m_fillsScreen)
+        frame.moveTopLeft(area.topLeft());
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
+}
+
+void TForm::FrameMayHaveChanged()
+{
+    // A window manager frames a window after it is mapped and tells the
+    // frame's size then; the window fits itself into the frame as it does.
+    if (isVisible() && frameMargins() != m_fittedMargins)
+        Guarded([this] { fitOnScreen(); });
+}
+
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        FrameMayHaveChanged();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void TForm::placeOnScreen()
@@ -209,6 +381,7 @@ void TForm::placeOnScreen()
 void TForm::Show()
 {
     placeOnScreen();
+    fitOnScreen();
     show();
     activateWindow();
     setFocus();
@@ -219,6 +392,7 @@ TModalResult TForm::ShowModal()
     m_modalResult = mrNone;
     setWindowModality(Qt::ApplicationModal);
     placeOnScreen();
+    fitOnScreen();
     // The window under this one gets the keys back when this one closes,
     // whether or not a window manager would hand them back.
     const QPointer<QWidget> previous = QApplication::activeWindow();

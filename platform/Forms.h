@@ -62,6 +62,15 @@ public:
         m_clientLayout->Place(control, align, designRect, anchors);
     }
     void SetMaximizeButton(bool on);
+    // A window that fills the screen: its outer size, the window manager's
+    // frame included, is the screen's area for windows. It takes that size
+    // when it is created, and again when it is shown and whenever the frame
+    // around it becomes known or changes (a window manager tells the frame
+    // only once the window is on screen). Every other window keeps the size
+    // it was created with where that fits and shrinks to the area where it
+    // does not; no window lies partly off the area.
+    void SetFillsScreen(bool on) { m_fillsScreen = on; }
+    bool FillsScreen() const { return m_fillsScreen; }
     // For a window none of whose controls takes the keyboard focus: the
     // window itself keeps it, so that FormKeyDown sees every key.
     void SetKeysToWindow();
@@ -78,8 +87,13 @@ public:
     void Close();
     bool IsShownModally() const { return m_modalLoop != nullptr; }
 
-    // Runs FormCreate; called once by the application after construction.
-    void DoCreate() { FormCreate(); }
+    // Sizes the window for the screen and runs FormCreate; called once by
+    // the application after construction.
+    void DoCreate();
+
+    // Fits a window that is on screen into the frame a window manager put
+    // around it, when that frame is new or has changed.
+    void FrameMayHaveChanged();
 
 signals:
     void Closed();
@@ -93,9 +107,13 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void placeOnScreen();
+    void fitOnScreen();
+    QMargins frameMargins() const;
+    void setClientSize(QSize size);
     void applyBorder();
 
     QWidget *m_client;
@@ -103,6 +121,11 @@ private:
     std::unique_ptr<TMainMenu> m_menu;
     TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
     TPosition m_position = TPosition::poDesigned;
+    bool m_fillsScreen = false;
+    // The client size the window was created with, kept where it fits.
+    QSize m_createdSize;
+    // The frame the window was last fitted for.
+    QMargins m_fittedMargins;
     QPointer<QEventLoop> m_modalLoop;
     TModalResult m_modalResult = mrNone;
 };

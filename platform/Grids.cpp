@@ -1,5 +1,6 @@
 #include "platform/Grids.h"
 
+#include "platform/Controls.h"
 #include "platform/Guard.h"
 
 #include <QAccessible>
@@ -125,6 +126,7 @@ QColor TStringGrid::Color() const
 void TStringGrid::SetColor(const QColor &color)
 {
     m_color = color;
+    ForceBackground(this, {}, {QPalette::Text}, color);
     viewport()->update();
 }
 

@@ -1,7 +1,10 @@
 // Renders every window of the program, as a user meets it with the shipped
 // data, into PNG files for the README:
-//   make_screens OUTDIR SIZE
-// writes OUTDIR/SIZE-main.png, -detail, -description, -search and -about.
+//   make_screens [--whole-screen] OUTDIR NAME
+// writes OUTDIR/NAME-main.png, -detail, -description, -search and -about.
+// With --whole-screen each picture is the whole X screen, with the frame a
+// window manager draws around the window, taken once the window has fitted
+// itself into that frame.
 // It lives beside the shipped e.db3, as the program does, and runs on any
 // screen Qt gives it (scripts/screens.sh picks the handheld's two).
 
@@ -17,7 +20,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -27,13 +34,25 @@ namespace {
 
 QString g_folder;
 QString g_size;
+bool g_wholeScreen = false;
 bool g_failed = false;
 
 void save(TForm *form, const char *name)
 {
     QApplication::processEvents();
+    if (g_wholeScreen) {
+        // The window manager frames the window after it is mapped, and the
+        // window then fits itself into the frame.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 1000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+    }
     const QString path = QDir(g_folder).filePath(g_size + QLatin1Char('-') + QLatin1String(name) + ".png");
-    if (!form->grab().save(path)) {
+    const QPixmap picture = g_wholeScreen ? form->screen()->grabWindow(0) : form->grab();
+    if (!picture.save(path)) {
         std::fprintf(stderr, "make_screens: cannot write %s\n", qPrintable(path));
         g_failed = true;
     }
@@ -59,12 +78,17 @@ void whenShown(TForm *form, std::function<void()> then)
 int main(int argc, char *argv[])
 {
     QApplication qtApplication(argc, argv);
-    if (argc != 3) {
-        std::fputs("usage: make_screens OUTDIR SIZE\n", stderr);
+    int first = 1;
+    if (argc > 1 && QByteArray(argv[1]) == "--whole-screen") {
+        g_wholeScreen = true;
+        first = 2;
+    }
+    if (argc != first + 2) {
+        std::fputs("usage: make_screens [--whole-screen] OUTDIR NAME\n", stderr);
         return 2;
     }
-    g_folder = QString::fromLocal8Bit(argv[1]);
-    g_size = QString::fromLocal8Bit(argv[2]);
+    g_folder = QString::fromLocal8Bit(argv[first]);
+    g_size = QString::fromLocal8Bit(argv[first + 1]);
     // A message box here would mean the shipped data were not found.
     SetMessageBoxAnswerer([](const TMessageBoxRequest &request) {
         std::fprintf(stderr, "make_screens: %s\n", qPrintable(request.Text));

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libsqlite3-dev fonts-dejavu-core
           xvfb xauth xdotool x11-xkb-utils x11-utils)
+# The tests of window frames run the windows under a window manager.
+packages+=(openbox)
 # scripts/sanitize.sh: clang with its sanitizer and libFuzzer runtimes, the
 # symbolizer for readable reports, the sqlite3 shell for the seed corpus.
 if [ "${1:-}" = --sanitizers ]; then packages+=(clang libclang-rt-14-dev llvm sqlite3); fi

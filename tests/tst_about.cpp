@@ -143,6 +143,11 @@ void TestAbout::windowTexts()
             QVERIFY(!label->autoFillBackground());
             if (label->width() < label->fontMetrics().horizontalAdvance(label->Caption()))
                 clipped << label->Caption();
+            // Whole in height too, on the window: on a low screen the last
+            // row ("Сайт: ...") reached below the window's edge.
+            const QRect onWindow(label->mapTo(frmAbout, QPoint(0, 0)), label->size());
+            if (label->height() < label->fontMetrics().height() || !frmAbout->rect().contains(onWindow))
+                clipped << label->Caption() + QStringLiteral(" (height)");
         }
         const std::pair<TLabel *, TLabel *> captionAndValue[]{
             {frmAbout->Label2, frmAbout->lSoftVersion},
@@ -329,32 +334,39 @@ void TestAbout::look_data()
     QTest::newRow("frmAbout") << "frmAbout" << window;
 
     // The logo's strip, below the 20-pixel menu bar; the gradient and the
-    // logo fill it (their colours: gradientShowsThroughTheLogo).
+    // logo fill it (their colours: gradientShowsThroughTheLogo). On a screen
+    // too low for it and the rows below, the strip gives way, so that the
+    // last row, 64 below the lower strip's top, shows whole.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int rows = 64 + QFontMetrics(bold).height();
+    const int logo = std::min(144, screen.height() - 20 - rows);
+    const int top = 20 + logo;
     ControlLook strip;
-    strip.rect = QRect(0, 20, w, 144);
+    strip.rect = QRect(0, 20, w, logo);
     QTest::newRow("Panel1") << "Panel1" << strip;
     QTest::newRow("LazGradient2") << "LazGradient2" << strip;
     QTest::newRow("Image1") << "Image1" << strip;
     ControlLook lower;
-    lower.rect = QRect(0, 164, w, screen.height() - 164);
+    lower.rect = QRect(0, top, w, screen.height() - top);
     QTest::newRow("Panel3") << "Panel3" << lower;
     QTest::newRow("LazGradient1") << "LazGradient1" << lower;
 
     const auto text = BoldLabelSizedToText;
-    QTest::newRow("Label2") << "Label2" << text({8, 164}, "Версия программы: ");
-    QTest::newRow("Label3") << "Label3" << text({8, 196}, "Версия базы: ");
-    QTest::newRow("Label4") << "Label4" << text({8, 228}, "Сайт: ");
+    QTest::newRow("Label2") << "Label2" << text({8, top}, "Версия программы: ");
+    QTest::newRow("Label3") << "Label3" << text({8, top + 32}, "Версия базы: ");
+    QTest::newRow("Label4") << "Label4" << text({8, top + 64}, "Сайт: ");
     // The values read on from their captions: designed at 136 and 96, they
     // start right after the captions, which the default font makes wider
     // than the designer's (to 149 and 105).
-    QTest::newRow("lSoftVersion") << "lSoftVersion" << text({149, 164}, "0.95");
-    QTest::newRow("DBText1") << "DBText1" << text({105, 196}, "2024.05");
+    QTest::newRow("lSoftVersion") << "lSoftVersion" << text({149, top}, "0.95");
+    QTest::newRow("DBText1") << "DBText1" << text({105, top + 32}, "2024.05");
     // Widened from its designed 34 pixels to 8 from the right edge, so the
-    // whole address shows; in landscape its strip is 76 high and cuts its
-    // bottom 2 pixels, as designed.
-    ControlLook site = text({56, 228}, QString::fromLatin1(SiteAddress));
+    // whole address shows, and from its designed 14 to its font's height, so
+    // that "p" and "g" show whole.
+    ControlLook site = text({56, top + 64}, QString::fromLatin1(SiteAddress));
     site.sizedToText = false;
-    site.rect = QRect(56, 228, w - 8 - 56, 14);
+    site.rect = QRect(56, top + 64, w - 8 - 56, std::max(14, QFontMetrics(bold).height()));
     QTest::newRow("lSite") << "lSite" << site;
 
     ControlLook menu;
@@ -404,13 +416,15 @@ void TestAbout::logoFitsTheStrip()
     const ProgramSession session;
     QRect picture;
     int stripWidth = 0;
+    int stripHeight = 0;
     const auto seen = OpenAboutFromMenu([&] {
         picture = frmAbout->Image1->PictureRect();
         stripWidth = frmAbout->Panel1->width();
+        stripHeight = frmAbout->Panel1->height();
     });
     QVERIFY(seen);
     // The 256-pixel logo is scaled down to the strip's height, centred.
-    QCOMPARE(picture, QRect((stripWidth - 144) / 2, 0, 144, 144));
+    QCOMPARE(picture, QRect((stripWidth - stripHeight) / 2, 0, stripHeight, stripHeight));
     if (stripWidth == 240)
         QCOMPARE(picture, QRect(48, 0, 144, 144));
 }

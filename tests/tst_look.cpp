@@ -13,6 +13,7 @@
 #include "platform/Grids.h"
 #include "platform/WinApi.h"
 #include "ui/MainWindow.h"
+#include "ui/AboutWindow.h"
 #include "ui/DetailWindow.h"
 #include "ui/DescriptionWindow.h"
 #include "ui/SearchWindow.h"
@@ -22,10 +23,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -62,6 +67,86 @@ ControlLook menuItem(bool bold)
     return look;
 }
 
+// WCAG's contrast ratio of two colours, 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast of a text's ink with what lies under it: the
+// window rendered with the text and without it differ exactly where the text
+// paints, and there the second shows the background.
+double inkContrast(const QImage &withText, const QImage &withoutText, QColor *ink, QColor *background)
+{
+    double best = 0;
+    for (int y = 0; y < withText.height(); ++y) {
+        for (int x = 0; x < withText.width(); ++x) {
+            const QColor seen = withText.pixelColor(x, y);
+            const QColor behind = withoutText.pixelColor(x, y);
+            const double ratio = seen == behind ? 0 : contrast(seen, behind);
+            if (ratio > best) {
+                best = ratio;
+                *ink = seen;
+                *background = behind;
+            }
+        }
+    }
+    return best;
+}
+
+// What a control shows as its text, and the same text changed.
+QString textOf(QWidget *control)
+{
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        return edit->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        return memo->toPlainText();
+    if (auto *list = qobject_cast<QComboBox *>(control))
+        return list->currentText();
+    return {};
+}
+
+void setTextOf(QWidget *control, const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        memo->setPlainText(text);
+    else if (auto *list = qobject_cast<QComboBox *>(control))
+        list->setItemText(list->currentIndex(), text);
+}
+
+// A desktop's dark palette: light text on dark surfaces, as in dark themes.
+QPalette darkPalette()
+{
+    QPalette dark;
+    const QColor surface(53, 53, 53);
+    const QColor base(35, 35, 35);
+    for (const auto role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+        dark.setColor(role, surface);
+    dark.setColor(QPalette::Base, base);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText,
+                            QPalette::ToolTipText, QPalette::HighlightedText})
+        dark.setColor(role, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::Light, QColor(80, 80, 80));
+    dark.setColor(QPalette::Midlight, QColor(66, 66, 66));
+    dark.setColor(QPalette::Mid, QColor(45, 45, 45));
+    dark.setColor(QPalette::Dark, QColor(25, 25, 25));
+    dark.setColor(QPalette::Shadow, QColor(10, 10, 10));
+    return dark;
+}
+
 const QString Comments = QStringLiteral("Кислота, регулятор кислотности");
 const QString Description = QStringLiteral("Лимонная кислота — органическая кислота.");
 
@@ -85,6 +170,10 @@ private slots:
     void descriptionWindow();
     void searchWindow_data();
     void searchWindow();
+    void textReadableOnADarkPalette_data();
+    void textReadableOnADarkPalette();
+    void menuBarGrowsWithItsFont_data();
+    void menuBarGrowsWithItsFont();
 
 private:
     // Checks a row: a control found by its name, or a menu item
@@ -442,6 +531,151 @@ void TestLook::searchWindow()
     });
     frmMain->aFind->Execute();
     QVERIFY(shown);
+}
+
+void TestLook::textReadableOnADarkPalette_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("main: display") << "main" << "txtE";
+    QTest::newRow("detail: code on green") << "detail" << "DBText1";
+    QTest::newRow("detail: caption on green") << "detail" << "Label4";
+    QTest::newRow("detail: comments") << "detail" << "DBMemo1";
+    QTest::newRow("description") << "description" << "DBMemo1";
+    QTest::newRow("search: text") << "search" << "txtFind";
+    QTest::newRow("search: status list") << "search" << "boxStatus";
+    QTest::newRow("search: count") << "search" << "StatusBar1";
+    QTest::newRow("search: name cell") << "search" << "name cell";
+    QTest::newRow("About: site on the gradient") << "About" << "lSite";
+    QTest::newRow("About: caption on the gradient") << "About" << "Label2";
+}
+
+void TestLook::textReadableOnADarkPalette()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    // The desktop's palette is there before the program starts.
+    m_program.reset();
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(previous); });
+    m_program = std::make_unique<ProgramOnScreen>();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+
+    bool checked = false;
+    // The text's ink against what lies under it, as the window shows them.
+    // WCAG asks 3 : 1 of large or bold text; the design's black on green
+    // gives 4.1 : 1, a dark palette's light text on silver 1.5 : 1.
+    const auto check = [&](TForm *form, QWidget *widget, std::function<void(bool)> blank = {}) {
+        if (!blank) {
+            const QString text = textOf(widget);
+            QVERIFY2(!text.isEmpty(), "no text to read");
+            blank = [widget, text](bool on) { setTextOf(widget, on ? QString() : text); };
+        }
+        const auto shot = [form] {
+            QCoreApplication::processEvents();
+            return form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage withText = shot();
+        blank(true);
+        const QImage withoutText = shot();
+        blank(false);
+        QColor ink;
+        QColor background;
+        const double ratio = inkContrast(withText, withoutText, &ink, &background);
+        QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("contrast %1 : 1, text %2 on %3")
+                                            .arg(ratio, 0, 'f', 1)
+                                            .arg(QString::fromLatin1(Describe(ink)))
+                                            .arg(QString::fromLatin1(Describe(background)))));
+        checked = true;
+    };
+    for (const int key : {3, 3, 0})
+        Tap(frmMain->FreeButton(key == 0 ? 10 : key));
+    if (window == "main") {
+        check(frmMain, frmMain->txtE);
+    } else if (window == "detail" || window == "description") {
+        WhenModal(frmData, [&] {
+            if (window == "detail") {
+                QWidget *const widget = control == "DBText1" ? static_cast<QWidget *>(frmData->DBText1)
+                                        : control == "Label4" ? static_cast<QWidget *>(frmData->Label4)
+                                                              : static_cast<QWidget *>(frmData->DBMemo1);
+                check(frmData, widget);
+                return;
+            }
+            WhenModal(frmMore, [&] { check(frmMore, frmMore->DBMemo1); });
+            TriggerMenuItem(frmData, "Ещё...");
+        });
+        Tap(frmMain->FreeButton(12));
+    } else if (window == "search") {
+        WhenModal(frmFind, [&] {
+            Tap(frmFind->txtFind);
+            TypeText("кисл");
+            Tap(frmFind->FreeButton1);
+            if (control == "name cell") {
+                // The second row: the first is the current one, in the
+                // palette's own highlight colours.
+                TStringGrid *const grid = frmFind->StringGrid1;
+                const QString name = grid->Cells(1, 1);
+                QVERIFY(!name.isEmpty());
+                check(frmFind, grid, [grid, name](bool on) { grid->SetCells(1, 1, on ? QString() : name); });
+                return;
+            }
+            QWidget *const widget = control == "txtFind"     ? static_cast<QWidget *>(frmFind->txtFind)
+                                    : control == "boxStatus" ? static_cast<QWidget *>(frmFind->boxStatus)
+                                                             : frmFind->StatusBar1->findChild<QLabel *>();
+            check(frmFind, widget);
+        });
+        Tap(frmMain->FreeButton(13));
+    } else {
+        WhenModal(frmAbout, [&] {
+            check(frmAbout, control == "lSite" ? frmAbout->lSite : frmAbout->Label2);
+        });
+        TriggerMenuItem(frmMain, "О программе");
+    }
+    QVERIFY(checked);
+}
+
+void TestLook::menuBarGrowsWithItsFont_data()
+{
+    QTest::addColumn<int>("pixelSize"); // 0: the designed font
+    QTest::addColumn<int>("height");    // the bar's; 0: as high as the text needs
+    QTest::newRow("designed font") << 0 << 20;
+    QTest::newRow("a desktop's larger font") << 22 << 0;
+}
+
+void TestLook::menuBarGrowsWithItsFont()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(int, height);
+    const QFont previous = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(previous); });
+    if (pixelSize) {
+        QFont larger = previous;
+        larger.setPixelSize(pixelSize);
+        QApplication::setFont(larger);
+    }
+    QCoreApplication::processEvents();
+    for (TForm *form : {static_cast<TForm *>(frmMain), static_cast<TForm *>(frmData)}) {
+        QMenuBar *const bar = form->menuBar();
+        bar->ensurePolished();
+        form->show();
+        QCoreApplication::processEvents();
+        if (height)
+            QCOMPARE(bar->height(), height);
+        // Every item's caption fits in the bar, and the client area starts
+        // below it.
+        for (QAction *item : bar->actions()) {
+            const QRect place = bar->actionGeometry(item);
+            QVERIFY2(bar->rect().contains(place),
+                     qPrintable(item->text() + QString(" at %1,%2 %3x%4 in a bar %5 high")
+                                                   .arg(place.x()).arg(place.y()).arg(place.width())
+                                                   .arg(place.height()).arg(bar->height())));
+            QVERIFY2(place.height() >= QFontMetrics(bar->font()).height(), qPrintable(item->text()));
+        }
+        QTRY_COMPARE(form->ClientArea()->y(), bar->height());
+        if (form != frmMain)
+            form->hide();
+    }
 }
 
 QTEST_MAIN(TestLook)

@@ -46,6 +46,7 @@ private slots:
     void everyViewAfterALookup();
     void enterWithModifiersClosesTheWindows();
     void longCommentScrollsAndCannotBeEdited();
+    void descriptionOpensAtTheTopEveryTime();
     void exitClosesTheMainWindow();
 
 private:
@@ -66,6 +67,7 @@ void TestMainWindow::initTestCase()
         {"E330", "Лимонная кислота", "ЕС", LongComment, "Описание"},
         {"E200", "Сорбиновая кислота", "ЕС", "Консервант", "Первое описание"},
         {"E200", "Другая запись E200", "Запрещена", "Не та", "Второе описание"},
+        {"E331", "Цитраты натрия", "ЕС", "", QString("Длинное описание. ").repeated(2000)},
     });
 }
 
@@ -351,6 +353,33 @@ void TestMainWindow::exitClosesTheMainWindow()
     TriggerMenuItem(frmMain, "Выход");
     QCOMPARE(closed.count(), 1);
     QVERIFY(!frmMain->isVisible());
+}
+
+void TestMainWindow::descriptionOpensAtTheTopEveryTime()
+{
+    // Read to the end, closed, opened again with "Ещё...": the text starts
+    // at the top again, not where the reading stopped.
+    QList<int> openedAt;
+    QList<int> readTo;
+    WhenModal(frmData, [&] {
+        for (int time = 0; time < 2; ++time) {
+            WhenModal(frmMore, [&] {
+                QScrollBar *const bar = frmMore->DBMemo1->verticalScrollBar();
+                openedAt << bar->value();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+                readTo << bar->value();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            TriggerMenuItem(frmData, "Ещё...");
+        }
+    });
+    for (int number : {3, 3, 1})
+        Tap(frmMain->FreeButton(number));
+    Tap(frmMain->FreeButton(12));
+
+    QCOMPARE(openedAt, QList<int>({0, 0}));
+    QCOMPARE(readTo.size(), 2);
+    QVERIFY2(readTo[0] > 0 && readTo[1] > 0, "the description did not scroll");
 }
 
 QTEST_MAIN(TestMainWindow)

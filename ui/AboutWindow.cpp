@@ -4,9 +4,11 @@
 #include "platform/Accessibility.h"
 #include "platform/Actions.h"
 #include "platform/Colors.h"
+#include "platform/Guard.h"
 #include "platform/LazGradient.h"
 #include "ui/MainWindow.h"
-#include "ui/SharedState.h"
+
+#include <QEvent>
 
 #include <QKeySequence>
 
@@ -61,6 +63,7 @@ TfrmAbout::TfrmAbout()
     resize(240, 320);
     SetBorderStyle(TFormBorderStyle::bsSizeable);
     SetMaximizeButton(true);
+    SetFillsScreen(true);
 
     ActionList1 = new TActionList(this);
     aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOkExecute(); });
@@ -72,8 +75,9 @@ TfrmAbout::TfrmAbout()
     // Siblings paint in creation order, so each gradient is created before
     // what lies on it and shows through the logo's transparent parts and
     // around the labels' text.
+    // The two strips are placed by arrangeStrips, not by the design's
+    // alignment: on a low screen the logo's gives way to the rows below.
     Panel1 = new TPanel(ClientArea(), {240, 144});
-    Place(Panel1, TAlign::alTop, {0, 0, 240, 144});
     LazGradient2 = backdrop(Panel1);
     Panel1->Layout()->Place(LazGradient2, TAlign::alClient, {0, 0, 240, 144});
     Image1 = new TImage(Panel1);
@@ -81,7 +85,6 @@ TfrmAbout::TfrmAbout()
     Panel1->Layout()->Place(Image1, TAlign::alClient, {0, 0, 240, 144});
 
     Panel3 = new TPanel(ClientArea(), {240, 156});
-    Place(Panel3, TAlign::alClient, {0, 144, 240, 156});
     TAlignLayout *const layout = Panel3->Layout();
     LazGradient1 = backdrop(Panel3);
     layout->Place(LazGradient1, TAlign::alClient, {0, 0, 240, 156});
@@ -99,7 +102,11 @@ TfrmAbout::TfrmAbout()
     // enough for the whole address, and follows that edge on resizing.
     lSite = valueLabel(Panel3, false);
     const QPoint siteAt = after(Label4, {56, 64});
-    layout->Place(lSite, TAlign::alNone, {siteAt, QSize(240 - 8 - siteAt.x(), 14)}, akLeft | akTop | akRight);
+    // Designed 14 high, it is as high as its font, so that the letters
+    // below the line ("p", "g") show whole.
+    layout->Place(lSite, TAlign::alNone,
+                  {siteAt, QSize(240 - 8 - siteAt.x(), std::max(14, lSite->fontMetrics().height()))},
+                  akLeft | akTop | akRight);
 
     DBText1 = new TDBText(Panel3);
     DBText1->SetBold(true);
@@ -119,6 +126,29 @@ TfrmAbout::TfrmAbout()
     Label2->setBuddy(lSoftVersion);
     Label3->setBuddy(DBText1);
     Label4->setBuddy(lSite);
+
+    ClientArea()->installEventFilter(this);
+    arrangeStrips();
+}
+
+bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ClientArea() && event->type() == QEvent::Resize)
+        Guarded([this] { arrangeStrips(); });
+    return TForm::eventFilter(watched, event);
+}
+
+void TfrmAbout::arrangeStrips()
+{
+    // The logo's strip is 144 high as designed, and lower where the window
+    // is too low for it and the three rows below it (a landscape screen):
+    // the last row, the site, shows whole and the logo shrinks instead.
+    constexpr int DesignedLogoHeight = 144;
+    const QRect area = ClientArea()->rect();
+    const int rows = std::max(Label4->geometry().bottom(), lSite->geometry().bottom()) + 1;
+    const int logo = std::clamp(area.height() - rows, 0, DesignedLogoHeight);
+    Panel1->setGeometry(0, 0, area.width(), logo);
+    Panel3->setGeometry(0, logo, area.width(), area.height() - logo);
 }
 
 void TfrmAbout::FormShow()
@@ -130,8 +160,6 @@ void TfrmAbout::FormShow()
 
 void TfrmAbout::FormCreate()
 {
-    SetWidth(ScreenWidth);
-    SetHeight(ScreenHeight);
     lSoftVersion->SetCaption(QString::fromLatin1(SoftVersion));
     lSite->SetCaption(QString::fromLatin1(SiteAddress));
 }

@@ -46,8 +46,10 @@ public:
 protected:
     void FormCreate() override;
     void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void arrangeStrips();
     void aOkExecute();
 };
 

@@ -4,7 +4,8 @@
 #include "platform/Actions.h"
 #include "platform/Colors.h"
 #include "ui/MainWindow.h"
-#include "ui/SharedState.h"
+
+#include <QScrollBar>
 
 #include <QKeySequence>
 
@@ -15,6 +16,7 @@ TfrmMore::TfrmMore()
 {
     setWindowTitle(QStringLiteral("Подробности"));
     SetColor(clMoneyGreen);
+    SetFillsScreen(true);
 
     ActionList1 = new TActionList(this);
     aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOKExecute(); });
@@ -39,14 +41,13 @@ TfrmMore::TfrmMore()
     DBMemo1->setAccessibleName(QStringLiteral("Подробное описание"));
 }
 
-void TfrmMore::FormCreate()
-{
-    SetWidth(ScreenWidth);
-    SetHeight(ScreenHeight);
-}
-
 void TfrmMore::FormShow()
 {
+    // Each showing reads from the top, not from where the last one stopped:
+    // "Ещё..." on the same entry shows the same text again.
+    DBMemo1->moveCursor(QTextCursor::Start);
+    DBMemo1->verticalScrollBar()->setValue(0);
+    DBMemo1->horizontalScrollBar()->setValue(0);
     DBMemo1->setFocus();
 }
 

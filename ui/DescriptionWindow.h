@@ -20,7 +20,6 @@ public:
     TAction *aOK;
 
 protected:
-    void FormCreate() override;
     void FormShow() override;
 
 private:

@@ -5,7 +5,6 @@
 #include "platform/Actions.h"
 #include "platform/Colors.h"
 #include "ui/MainWindow.h"
-#include "ui/SharedState.h"
 #include "ui/DescriptionWindow.h"
 
 #include <QKeySequence>
@@ -41,6 +40,7 @@ TfrmData::TfrmData()
     SetPosition(TPosition::poMainFormCenter);
     resize(240, 320);
     SetBorderStyle(TFormBorderStyle::bsSingle);
+    SetFillsScreen(true);
 
     ActionList1 = new TActionList(this);
     aOK = ActionList1->Add(QStringLiteral("OK"), [this] { aOKExecute(); });
@@ -98,12 +98,6 @@ TfrmData::TfrmData()
     Label2->setBuddy(DBText2);
     Label3->setBuddy(DBText3);
     Label4->setBuddy(DBMemo1);
-}
-
-void TfrmData::FormCreate()
-{
-    SetWidth(ScreenWidth);
-    SetHeight(ScreenHeight);
 }
 
 void TfrmData::FormShow()

@@ -29,7 +29,6 @@ public:
     TAction *aMore;
 
 protected:
-    void FormCreate() override;
     void FormShow() override;
 
 private:

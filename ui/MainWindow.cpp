@@ -73,6 +73,7 @@ TfrmMain::TfrmMain()
     SetPosition(TPosition::poScreenCenter);
     resize(240, 320);
     SetBorderStyle(TFormBorderStyle::bsSingle);
+    SetFillsScreen(true);
     SetKeysToWindow();
 
     ActionList1 = new TActionList(this);
@@ -152,8 +153,6 @@ void TfrmMain::FormCreate()
 {
     ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
-    SetWidth(ScreenWidth);
-    SetHeight(ScreenHeight);
 
     DBFileName = DatabaseFileName(GetModuleFileName(), PlatformPathSyntax());
     const quint32 attributes = GetFileAttributes(DBFileName);

@@ -161,9 +161,6 @@ TfrmFind::TfrmFind()
     StringGrid1 = new TStringGrid(Panel2);
     StringGrid1->setFrameStyle(QFrame::NoFrame);
     StringGrid1->SetColor(clGray);
-    QPalette gridPalette = StringGrid1->palette();
-    gridPalette.setColor(QPalette::Text, clBlack);
-    StringGrid1->setPalette(gridPalette);
     TGridColumn &codeColumn = StringGrid1->Columns().Add();
     codeColumn.Color = clRed;
     codeColumn.Font.setBold(true);
@@ -219,11 +216,6 @@ TfrmFind::TfrmFind()
 
 void TfrmFind::FormCreate()
 {
-    // The designed 240 x 320 wherever the screen holds it; on a smaller one
-    // (a 320 x 240 landscape screen) the window fits the screen, so that
-    // the record count at its foot stays in sight.
-    SetWidth(std::min(DesignedWidth, ScreenWidth));
-    SetHeight(std::min(DesignedHeight, ScreenHeight));
     Sqlite3Dataset1->SetFileName(DBFileName);
     SelectedCode.clear();
     if (Sqlite3Dataset1->Active())

@@ -5,10 +5,12 @@
 
 struct TPathSyntax;
 
-// State every window shares. Only the main window's creation step writes it,
-// once, before any other window is created: the windows created after it
-// read it in their own creation steps, which is why the main window is
-// created first. Until then the sizes are 0 and the path is empty.
+// State the windows share. Only the main window's creation step writes it,
+// once, before any other window is created: the search window created after
+// it reads the path in its own creation step, which is why the main window
+// is created first. Until then the sizes are 0 and the path is empty. The
+// windows that fill the screen size themselves (TForm::SetFillsScreen); the
+// sizes record the screen the program started on.
 extern qint32 ScreenWidth;
 extern qint32 ScreenHeight;
 // Set whether or not the file exists; only handing it to the datasets

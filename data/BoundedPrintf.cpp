@@ -12,7 +12,9 @@ namespace {
 
 // The engine's own printf(), on a connection of its own in memory (no
 // file), for the calls that pass the check: one statement per number of
-// arguments, kept for the life of the connection that uses it.
+// arguments, kept for the life of the connection that uses it. The
+// connection is made at the first call: the program's own statements call
+// no printf(), only a view of a file's might.
 struct EnginePrintf
 {
     SqliteConnection memory;
@@ -21,6 +23,15 @@ struct EnginePrintf
 
     sqlite3_stmt *statementFor(int arguments)
     {
+        if (!memory) {
+            sqlite3 *raw = nullptr;
+            const int opened = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+            SqliteConnection connection(raw);
+            if (opened != SQLITE_OK)
+                ThrowEngineFailure(opened, raw);
+            sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, maxBytes);
+            memory = std::move(connection);
+        }
         if (size_t(arguments) >= byArgumentCount.size())
             byArgumentCount.resize(size_t(arguments) + 1);
         SqliteStatement &statement = byArgumentCount[size_t(arguments)];
@@ -93,6 +104,9 @@ void boundedPrintf(sqlite3_context *context, int argc, sqlite3_value **argv) noe
     sqlite3_stmt *statement = nullptr;
     try {
         statement = engine.statementFor(argc);
+    } catch (const EDatabaseError &error) {
+        sqlite3_result_error(context, error.what(), -1);
+        return;
     } catch (...) {
         sqlite3_result_error_nomem(context);
         return;
@@ -115,12 +129,6 @@ void destroy(void *engine) noexcept
 std::unique_ptr<EnginePrintf> makeEngine(int maxBytes)
 {
     auto engine = std::make_unique<EnginePrintf>();
-    sqlite3 *raw = nullptr;
-    const int opened = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
-    engine->memory.reset(raw);
-    if (opened != SQLITE_OK)
-        ThrowEngineFailure(opened, raw);
-    sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, maxBytes);
     engine->maxBytes = maxBytes;
     return engine;
 }

@@ -935,7 +935,7 @@ void TestDataset::hugeValuesAndResultsFailQuickly()
     const QString file = path(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".db3");
     WriteDatabase(file, schema.toUtf8().constData());
     TDatasetLimits limits = DefaultDatasetLimits;
-    limits.ResultBytes = 8 * 1024 * 1024;
+    limits.ResultBytes = 4 * 1024 * 1024;
     const ScopedDatasetLimits scoped(limits);
     TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
     dataset.SetFileName(file);
@@ -1009,31 +1009,37 @@ void TestDataset::aLargeReferenceGivesALargeResult()
 void TestDataset::aLongStatementThatKeepsProducingRowsRunsOn()
 {
     const QString file = path("slow.db3");
-    WriteDatabase(file, "CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r"
-                        " WHERE x < 60) SELECT 'E' || x AS code, (WITH RECURSIVE s(y) AS (SELECT 1 UNION ALL"
-                        " SELECT y + 1 FROM s WHERE y < 40000 + x) SELECT count(*) FROM s) AS title,"
+    WriteDatabase(file, "CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)"
+                        " SELECT 'E' || x AS code, (WITH RECURSIVE s(y) AS (SELECT 1 UNION ALL"
+                        " SELECT y + 1 FROM s WHERE y < 5000 + x) SELECT count(*) FROM s) AS title,"
                         " '' AS status, '' AS comments, '' AS descr FROM r;");
     TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
     dataset.SetFileName(file);
-    dataset.SetSQL("select * from etable");
-    // The budget: a few times what one row takes here.
-    QElapsedTimer oneRow;
-    oneRow.start();
-    dataset.SetSQL("select * from etable limit 1");
+    // What ten rows take here, on this machine as loaded as it is now; the
+    // statement asks for rows worth two and a half budgets, each row a small
+    // part of one.
+    dataset.SetSQL("select * from etable limit 10");
     dataset.Open();
     dataset.Close();
-    const auto budget = std::chrono::milliseconds(std::max<qint64>(20, oneRow.elapsed() * 4));
+    QElapsedTimer tenRows;
+    tenRows.start();
+    dataset.Open();
+    dataset.Close();
+    const double rowMs = std::max(0.1, tenRows.elapsed() / 10.0);
+    const auto budget = std::chrono::milliseconds(500);
+    QVERIFY2(rowMs * 5 < budget.count(), qPrintable(QString("a row takes %1 ms").arg(rowMs)));
+    const int rows = int(2.5 * double(budget.count()) / rowMs) + 1;
     const ScopedDatasetLimits limits({budget, DefaultDatasetLimits.BusyTimeout});
-    dataset.SetSQL("select * from etable");
+    dataset.SetSQL(QString("select * from etable limit %1").arg(rows));
     QElapsedTimer all;
     all.start();
-    dataset.Open();
+    QCOMPARE(failureOf([&] { dataset.Open(); }), QString("<no error>"));
     QVERIFY2(all.elapsed() > budget.count() * 2, qPrintable(QString("%1 ms in all, a budget of %2 ms")
                                                                 .arg(all.elapsed()).arg(budget.count())));
-    int rows = 0;
+    int read = 0;
     for (; !dataset.EndOfRows(); dataset.NextRow())
-        ++rows;
-    QCOMPARE(rows, 60);
+        ++read;
+    QCOMPARE(read, rows);
 }
 
 namespace {

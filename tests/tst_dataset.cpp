@@ -996,7 +996,7 @@ void TestDataset::aLargeReferenceGivesALargeResult()
     TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
     dataset.SetFileName(file);
     dataset.SetSQL("select code, title from etable");
-    dataset.Open();
+    QCOMPARE(failureOf([&] { dataset.Open(); }), QString("<no error>"));
     int rows = 0;
     for (; !dataset.EndOfRows(); dataset.NextRow())
         ++rows;

@@ -62,11 +62,12 @@ void SetDatasetLimits(const TDatasetLimits &limits)
     currentLimits() = limits;
 }
 
-void TSqlite3Dataset::TStatementWatch::Start(std::chrono::milliseconds newBudget)
+void TSqlite3Dataset::TStatementWatch::Start(std::chrono::milliseconds newBudget, qint64 fileBytes)
 {
     const auto now = std::chrono::steady_clock::now();
     budget = newBudget;
     deadline = now + budget;
+    finalDeadline = deadline + std::chrono::milliseconds(fileBytes / 1024);
     nextPaint = now + RepaintInterval;
     rows = 0;
     rowsSeen = 0;
@@ -113,7 +114,7 @@ int TSqlite3Dataset::progress(void *context) noexcept
         watch.rowsSeen = watch.rows;
         watch.deadline = now + watch.budget;
     }
-    if (now >= watch.deadline)
+    if (now >= watch.deadline || now >= watch.finalDeadline)
         return 1;
     if (now >= watch.nextPaint) {
         repaintWindows();
@@ -191,7 +192,7 @@ void TSqlite3Dataset::open()
             m_connection.reset();
             fail(access.Refusal);
         }
-        m_watch.Start(DatasetLimits().StatementBudget);
+        m_watch.Start(DatasetLimits().StatementBudget, access.Bytes);
         try {
             // A connection made for another state of the file (switched to
             // WAL mode since, or replaced) would read it the wrong way.

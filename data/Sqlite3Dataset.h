@@ -20,7 +20,10 @@ class TDatasource;
 //   - StatementBudget: a statement that produces no row for this long (an
 //     endless view in a damaged file, say) is interrupted and fails the
 //     open like any other failure of the engine. A long statement that
-//     keeps producing rows runs on, however long it takes in all.
+//     keeps producing rows runs on, up to the budget and a millisecond
+//     for each KiB of the file in all: reading a file takes time in
+//     proportion to its size, while a view in a small file that yields an
+//     endless stream of rows, each after much hidden work, must still end.
 //   - BusyTimeout: a lock that another program holds on the file (an
 //     updater, a backup) is waited for up to this long.
 //   - ValueBytes: the longest single value the engine will build or read
@@ -115,12 +118,14 @@ private:
     {
         std::chrono::milliseconds budget{};
         std::chrono::steady_clock::time_point deadline;
+        // However many rows come.
+        std::chrono::steady_clock::time_point finalDeadline;
         std::chrono::steady_clock::time_point nextPaint;
         // Rows produced so far, and as many as the handler has seen: each
         // new row moves the deadline on.
         size_t rows = 0;
         size_t rowsSeen = 0;
-        void Start(std::chrono::milliseconds budget);
+        void Start(std::chrono::milliseconds budget, qint64 fileBytes);
     };
 
     QString m_fileName;

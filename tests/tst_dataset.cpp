@@ -494,7 +494,7 @@ void TestDataset::aStatementThatNeverEndsIsInterrupted()
     const QString file = path("endless.db3");
     WriteDatabase(file, "CREATE TABLE version (version TEXT); INSERT INTO version VALUES ('1');"
                         "CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)"
-                        " SELECT 'E' || x AS code, 'title' AS title, 'status' AS status,"
+                        " SELECT 'E' || x AS code, hex(zeroblob(100000)) AS title, 'status' AS status,"
                         " '' AS comments, '' AS descr FROM r;");
     TDatasetLimits shorter{std::chrono::milliseconds(150), DefaultDatasetLimits.BusyTimeout};
     shorter.ResultBytes = 1024 * 1024;
@@ -508,9 +508,9 @@ void TestDataset::aStatementThatNeverEndsIsInterrupted()
     // Each open has a budget of its own: the next one, a finite one over
     // the same view, runs to its end.
     QVERIFY(dataset.HasConnection());
-    dataset.SetSQL("select count(*) as n from (select code from etable limit 10000)");
+    dataset.SetSQL("select count(*) as n from (select code from etable limit 100)");
     dataset.Open();
-    QCOMPARE(dataset.FieldText("n"), QString("10000"));
+    QCOMPARE(dataset.FieldText("n"), QString("100"));
 }
 
 void TestDataset::anotherProgramsLockIsWaitedFor_data()
@@ -1008,29 +1008,18 @@ void TestDataset::aLargeReferenceGivesALargeResult()
 // budget, all of them several budgets.
 void TestDataset::aLongStatementThatKeepsProducingRowsRunsOn()
 {
-    const QString file = path("slow.db3");
-    WriteDatabase(file, "CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)"
-                        " SELECT 'E' || x AS code, (WITH RECURSIVE s(y) AS (SELECT 1 UNION ALL"
-                        " SELECT y + 1 FROM s WHERE y < 5000 + x) SELECT count(*) FROM s) AS title,"
-                        " '' AS status, '' AS comments, '' AS descr FROM r;");
+    // A reference of 300,000 entries, searched for every name: rows come
+    // every few microseconds, for several budgets in all.
+    const QString file = path("large-search.db3");
+    WriteDatabase(file, "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT, descr TEXT);"
+                        "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 300000)"
+                        " INSERT INTO etable SELECT 'E' || x, 'Название ' || x, 'ЕС', '', '' FROM r;");
+    const auto budget = std::chrono::milliseconds(100);
+    const ScopedDatasetLimits limits({budget, DefaultDatasetLimits.BusyTimeout});
     TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
     dataset.SetFileName(file);
-    // What ten rows take here, on this machine as loaded as it is now; the
-    // statement asks for rows worth two and a half budgets, each row a small
-    // part of one.
-    dataset.SetSQL("select * from etable limit 10");
-    dataset.Open();
-    dataset.Close();
-    QElapsedTimer tenRows;
-    tenRows.start();
-    dataset.Open();
-    dataset.Close();
-    const double rowMs = std::max(0.1, tenRows.elapsed() / 10.0);
-    const auto budget = std::chrono::milliseconds(500);
-    QVERIFY2(rowMs * 5 < budget.count(), qPrintable(QString("a row takes %1 ms").arg(rowMs)));
-    const int rows = int(2.5 * double(budget.count()) / rowMs) + 1;
-    const ScopedDatasetLimits limits({budget, DefaultDatasetLimits.BusyTimeout});
-    dataset.SetSQL(QString("select * from etable limit %1").arg(rows));
+    dataset.SetSQL("select code, title from etable where upper(title) like upper(?)");
+    dataset.SetParamValues({"%а%"});
     QElapsedTimer all;
     all.start();
     QCOMPARE(failureOf([&] { dataset.Open(); }), QString("<no error>"));
@@ -1039,7 +1028,7 @@ void TestDataset::aLongStatementThatKeepsProducingRowsRunsOn()
     int read = 0;
     for (; !dataset.EndOfRows(); dataset.NextRow())
         ++read;
-    QCOMPARE(read, rows);
+    QCOMPARE(read, 300000);
 }
 
 namespace {

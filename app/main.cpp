@@ -71,13 +71,48 @@ private:
     static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         if (type == QtFatalMsg) {
-            const char *display = std::getenv("DISPLAY");
-            std::fprintf(stderr, "zolvin: the display %s does not answer; start it from a graphical session.\n",
-                         display && *display ? display : "(none)");
+            const QByteArray line = startFailure(text).toLocal8Bit();
+            std::fprintf(stderr, "zolvin: %s\n", line.constData());
             std::fflush(stderr);
             std::_Exit(1);
         }
         held().append({type, QByteArray(context.category ? context.category : "default"), text});
+    }
+
+    // The one line that names why the toolkit could not start, from what
+    // it said before giving up: a display that does not answer, or a
+    // platform (QT_QPA_PLATFORM) that cannot be found or loaded.
+    static QString startFailure(const QString &fatal)
+    {
+        bool displayUnreachable = false;
+        QString pluginTrouble;
+        for (const Held &message : held()) {
+            if (message.text.startsWith(QLatin1String("could not connect to display")))
+                displayUnreachable = true;
+            else if (message.text.contains(QLatin1String("Qt platform plugin")) && pluginTrouble.isEmpty())
+                pluginTrouble = message.text;
+        }
+        if (displayUnreachable || pluginTrouble.isEmpty()) {
+            const char *display = std::getenv("DISPLAY");
+            return QStringLiteral("the display %1 does not answer; start it from a graphical session.")
+                .arg(QString::fromLocal8Bit(display && *display ? display : "(none)"));
+        }
+        // "Could not find the Qt platform plugin "bogus" in """: the name
+        // is the part in the first quotes.
+        const qsizetype open = pluginTrouble.indexOf(QLatin1Char('"'));
+        const qsizetype close = open < 0 ? -1 : pluginTrouble.indexOf(QLatin1Char('"'), open + 1);
+        const QString plugin = close > open ? pluginTrouble.mid(open + 1, close - open - 1) : QStringLiteral("?");
+        const bool found = !pluginTrouble.startsWith(QLatin1String("Could not find"));
+        const qsizetype at = fatal.indexOf(QLatin1String("Available platform plugins are:"));
+        QString available = at < 0 ? QString() : fatal.mid(at).simplified();
+        if (available.endsWith(QLatin1Char('.')))
+            available.chop(1);
+        const QString list = available.isEmpty() ? QString() : QStringLiteral(" (") + available + QLatin1Char(')');
+        return QStringLiteral("the window-system platform \"%1\" %2%3; set QT_QPA_PLATFORM to one that is installed, "
+                              "or unset it.")
+            .arg(plugin, found ? QStringLiteral("is installed but could not be loaded")
+                               : QStringLiteral("is not installed"),
+                 list);
     }
 
     QtMessageHandler m_previous;

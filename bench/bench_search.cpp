@@ -11,8 +11,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_search [--rows N] [--repeat N]
 //
-// It first writes its own e.db3 beside its executable (the benchmarks' only
-// read-write connection), then starts the program's windows over it.
+// It first writes its own e.db3 (the benchmarks' only read-write
+// connection), then starts the program's windows over it. The program reads
+// e.db3 beside its executable, so each run copies itself into a temporary
+// folder of its own and runs from there: two runs at once never share, or
+// spoil, each other's file.
 
 #include "bench/BenchSupport.h"
 #include "bench/MessageBoxCollector.h"
@@ -32,6 +35,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +45,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -558,10 +565,43 @@ int run(int entries, int repeat)
     return status;
 }
 
+// Set in the copy's environment: it runs in its own folder already.
+const char InOwnFolder[] = "ZOLVIN_BENCH_SEARCH_IN_OWN_FOLDER";
+
+// Runs this benchmark again from a copy of its executable in a temporary
+// folder, where it writes its e.db3; the folder goes when the run ends.
+int runInOwnFolder(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("bench_search-XXXXXX")));
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString copy = folder.filePath(QFileInfo(self).fileName());
+    // A link costs nothing where the folder is on the same file system.
+    if (!folder.isValid()
+        || (::link(QFile::encodeName(self).constData(), QFile::encodeName(copy).constData()) != 0
+            && !QFile::copy(self, copy))) {
+        std::fprintf(stderr, "bench_search: cannot make a folder of its own in %s\n", qPrintable(QDir::tempPath()));
+        return 1;
+    }
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(InOwnFolder), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.start(copy, QCoreApplication::arguments().mid(1));
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit) {
+        std::fprintf(stderr, "bench_search: the run in %s did not finish\n", qPrintable(folder.path()));
+        return 1;
+    }
+    return run.exitCode();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsEmpty(InOwnFolder))
+        return runInOwnFolder(argc, argv);
     const int entries = IntegerOption(argc, argv, "--rows", 100000);
     const int repeat = IntegerOption(argc, argv, "--repeat", 7);
     UseOffscreenPlatformUnlessChosen();

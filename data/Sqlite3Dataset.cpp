@@ -1,10 +1,14 @@
 #include "data/Sqlite3Dataset.h"
 
+#include "data/BoundedPrintf.h"
 #include "data/DBCtrls.h"
-#include "data/ReadOnlyAccess.h"
+#include "data/ReadOnlyVfs.h"
 #include "data/SqliteUpper.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QThread>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -21,23 +25,29 @@ TDatasetLimits &currentLimits()
 // reading the clock costs nothing measurable.
 constexpr int ProgressInterval = 1000;
 
-// The engine's own words for a journal left by an interrupted writer are
-// "attempt to write a readonly database", which reads as if Zolvin had
-// tried to write. What the user can do about it is the message.
-QString hotJournalMessage(sqlite3 *db)
-{
-    const QString file = QFileInfo(QString::fromUtf8(sqlite3_db_filename(db, "main"))).fileName();
-    return QStringLiteral("База данных записана не до конца: другая программа прервалась, когда меняла её, "
-                          "и оставила файл %1. Откройте базу этой программой, чтобы она закончила запись, "
-                          "или замените %2 целым файлом (SQLITE_READONLY_ROLLBACK)")
-        .arg(file + QStringLiteral("-journal"), file);
-}
+// A statement that runs longer than a glance keeps the windows painted: a
+// window uncovered meanwhile would otherwise stay blank until it ends.
+constexpr std::chrono::milliseconds RepaintInterval(100);
 
-QString failureMessage(int code, sqlite3 *db)
+// Paints the visible windows from where they stand. No event is handled
+// here, so no command, timer or close can run inside the engine's step and
+// reach a dataset that is in the middle of its open; a paint reads only
+// what the widgets hold.
+void repaintWindows() noexcept
 {
-    if (db && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK)
-        return hotJournalMessage(db);
-    return EngineFailureMessage(code, db);
+    static bool painting = false;
+    auto *const application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (painting || !application || QThread::currentThread() != application->thread())
+        return;
+    painting = true;
+    try {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                window->repaint();
+        }
+    } catch (...) {
+    }
+    painting = false;
 }
 
 } // namespace
@@ -52,9 +62,15 @@ void SetDatasetLimits(const TDatasetLimits &limits)
     currentLimits() = limits;
 }
 
-EDatabaseError::EDatabaseError(const QString &message)
-    : std::runtime_error(message.toStdString())
+void TSqlite3Dataset::TStatementWatch::Start(std::chrono::milliseconds newBudget, qint64 fileBytes)
 {
+    const auto now = std::chrono::steady_clock::now();
+    budget = newBudget;
+    deadline = now + budget;
+    finalDeadline = deadline + std::chrono::milliseconds(fileBytes / 1024);
+    nextPaint = now + RepaintInterval;
+    rows = 0;
+    rowsSeen = 0;
 }
 
 TSqlite3Dataset::TSqlite3Dataset(QObject *owner, const QString &name)
@@ -69,19 +85,42 @@ TSqlite3Dataset::~TSqlite3Dataset()
         source->m_dataSet = nullptr;
 }
 
-void TSqlite3Dataset::fail(const QString &message) const
+void TSqlite3Dataset::fail(const QString &message, int resultCode) const
 {
-    throw EDatabaseError(Name() + QStringLiteral(" : ") + message);
+    throw EDatabaseError(message, resultCode).Of(Name());
 }
 
-void TSqlite3Dataset::failWithEngine(int code) const
+void TSqlite3Dataset::failWithEngine(int code, sqlite3 *db) const
 {
-    fail(failureMessage(code, m_connection.get()));
+    engine([code, db] { ThrowEngineFailure(code, db); });
+    Q_UNREACHABLE();
 }
 
-int TSqlite3Dataset::progress(void *deadline) noexcept
+template<class Step>
+auto TSqlite3Dataset::engine(Step step) const -> decltype(step())
 {
-    return std::chrono::steady_clock::now() >= *static_cast<const std::chrono::steady_clock::time_point *>(deadline);
+    try {
+        return step();
+    } catch (const EDatabaseError &error) {
+        throw error.Of(Name());
+    }
+}
+
+int TSqlite3Dataset::progress(void *context) noexcept
+{
+    auto &watch = *static_cast<TStatementWatch *>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (watch.rows != watch.rowsSeen) {
+        watch.rowsSeen = watch.rows;
+        watch.deadline = now + watch.budget;
+    }
+    if (now >= watch.deadline || now >= watch.finalDeadline)
+        return 1;
+    if (now >= watch.nextPaint) {
+        repaintWindows();
+        watch.nextPaint = std::chrono::steady_clock::now() + RepaintInterval;
+    }
+    return 0;
 }
 
 void TSqlite3Dataset::SetFileName(const QString &fileName)
@@ -91,6 +130,7 @@ void TSqlite3Dataset::SetFileName(const QString &fileName)
     if (m_active)
         fail(QStringLiteral("It's not allowed to change Filename in an open dataset"));
     m_connection.reset();
+    m_access = {};
     m_fileName = fileName;
 }
 
@@ -106,42 +146,33 @@ void TSqlite3Dataset::SetActive(bool active)
     }
 }
 
-void TSqlite3Dataset::connect()
+void TSqlite3Dataset::connect(const TReadOnlyAccess &access)
 {
-    if (m_fileName.isEmpty())
-        fail(QStringLiteral("Filename not set"));
-
-    const TReadOnlyAccess access = ReadOnlyAccess(m_fileName);
-    if (access.Uri.isEmpty())
-        fail(access.Refusal);
+    m_connection.reset();
     sqlite3 *handle = nullptr;
     const int opened = sqlite3_open_v2(access.Uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                       nullptr);
+                                       ReadOnlyVfsName());
     SqliteConnection connection(handle);
     if (opened != SQLITE_OK)
-        fail(failureMessage(opened, connection.get()));
+        failWithEngine(opened, connection.get());
+    // Before the engine reads anything: one value of a bad file must not
+    // take the memory of the machine (a view can build any value).
+    sqlite3_limit(connection.get(), SQLITE_LIMIT_LENGTH, DatasetLimits().ValueBytes);
     // Reading the schema runs statements of the engine's own, so the
     // watchdog guards it too.
-    sqlite3_progress_handler(connection.get(), ProgressInterval, &TSqlite3Dataset::progress, &m_deadline);
+    sqlite3_progress_handler(connection.get(), ProgressInterval, &TSqlite3Dataset::progress, &m_watch);
     sqlite3_busy_timeout(connection.get(), int(DatasetLimits().BusyTimeout.count()));
 
     // The engine opens a file lazily; a statement that reads the schema is
     // what tells whether this is a database at all.
-    sqlite3_stmt *check = nullptr;
-    const int prepared = sqlite3_prepare_v2(connection.get(), "Select Name from sqlite_master LIMIT 1", -1,
-                                            &check, nullptr);
-    SqliteStatement checkOwner(check);
-    if (prepared != SQLITE_OK)
-        fail(failureMessage(prepared, connection.get()));
+    engine([&] { return PrepareStatement(connection.get(), QByteArrayLiteral("Select Name from sqlite_master LIMIT 1")); });
 
     // The engine's own upper() folds ASCII only; the search compares
     // Russian names in one case, so every connection gets a full one.
-    try {
-        RegisterUpperFunction(connection.get());
-    } catch (const std::runtime_error &error) {
-        fail(QString::fromUtf8(error.what()));
-    }
+    engine([&] { RegisterUpperFunction(connection.get()); });
+    engine([&] { RegisterBoundedPrintf(connection.get(), DatasetLimits().ValueBytes); });
     m_connection = std::move(connection);
+    m_access = access;
 }
 
 void TSqlite3Dataset::open()
@@ -152,17 +183,43 @@ void TSqlite3Dataset::open()
             fail(QStringLiteral("Tablename not set"));
         statementText = QStringLiteral("Select * from ") + m_tableName + QLatin1Char(';');
     }
-    m_deadline = std::chrono::steady_clock::now() + DatasetLimits().StatementBudget;
-    if (!m_connection)
-        connect();
+    if (m_fileName.isEmpty())
+        fail(QStringLiteral("Filename not set"));
 
+    TReadOnlyAccess access = ReadOnlyAccess(m_fileName);
+    for (int attempt = 0;; ++attempt) {
+        if (access.Uri.isEmpty()) {
+            m_connection.reset();
+            fail(access.Refusal);
+        }
+        m_watch.Start(DatasetLimits().StatementBudget, access.Bytes);
+        try {
+            // A connection made for another state of the file (switched to
+            // WAL mode since, or replaced) would read it the wrong way.
+            if (!m_connection || !m_access.SameAs(access))
+                connect(access);
+            m_access.Bytes = access.Bytes;
+            readResult(statementText);
+            return;
+        } catch (const EDatabaseError &error) {
+            // Another program may change the file between the look and the
+            // read: a writer that closes deletes its WAL files. Then the
+            // engine's failure is the wrong answer, and one more look
+            // decides again.
+            if (attempt > 0 || error.ResultCode() == SQLITE_OK)
+                throw;
+            const TReadOnlyAccess now = ReadOnlyAccess(m_fileName);
+            if (now.SameAs(access))
+                throw;
+            access = now;
+        }
+    }
+}
+
+void TSqlite3Dataset::readResult(const QString &statementText)
+{
     sqlite3 *const db = m_connection.get();
-    const QByteArray utf8 = statementText.toUtf8();
-    sqlite3_stmt *raw = nullptr;
-    const int prepared = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &raw, nullptr);
-    SqliteStatement statement(raw);
-    if (prepared != SQLITE_OK)
-        failWithEngine(prepared);
+    const SqliteStatement statement = engine([&] { return PrepareStatement(db, statementText.toUtf8()); });
 
     QStringList fieldNames;
     QByteArray text = std::move(m_text);
@@ -178,12 +235,13 @@ void TSqlite3Dataset::open()
             const int bound = sqlite3_bind_text(statement.get(), i + 1, value.constData(), int(value.size()),
                                                 SQLITE_TRANSIENT);
             if (bound != SQLITE_OK)
-                failWithEngine(bound);
+                failWithEngine(bound, db);
         }
         const int columns = sqlite3_column_count(statement.get());
         for (int c = 0; c < columns; ++c)
             fieldNames << QString::fromUtf8(sqlite3_column_name(statement.get(), c));
 
+        const qsizetype resultBytes = DatasetLimits().ResultBytes + 2 * m_access.Bytes;
         int stepped;
         while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c) {
@@ -193,10 +251,18 @@ void TSqlite3Dataset::open()
                 valueStarts.append(text.size());
             }
             ++rowCount;
+            ++m_watch.rows;
+            if (text.size() + valueStarts.size() * qsizetype(sizeof(qsizetype)) > resultBytes) {
+                fail(QStringLiteral("Ответ на запрос больше %1 МиБ: в справочнике столько данных не бывает, "
+                                    "файл %2 повреждён или подменён. Замените его целым файлом")
+                         .arg(resultBytes / (1024 * 1024))
+                         .arg(QFileInfo(m_fileName).fileName()),
+                     SQLITE_TOOBIG);
+            }
         }
         // Rows cut short by a failure would pass for a complete answer.
         if (stepped != SQLITE_DONE)
-            failWithEngine(stepped);
+            failWithEngine(stepped, db);
     }
 
     m_fieldNames = std::move(fieldNames);

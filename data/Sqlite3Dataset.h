@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ReadOnlyAccess.h"
 #include "data/Sqlite.h"
 
 #include <QByteArray>
@@ -9,32 +10,44 @@
 #include <QStringList>
 
 #include <chrono>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 class TDatasource;
 
-// A failure of a dataset, reading "<component name> : <message>".
-class EDatabaseError : public std::runtime_error
-{
-public:
-    explicit EDatabaseError(const QString &message);
-};
-
-// How long the engine may keep the program waiting. A statement that does
-// not end (an endless recursive view in a damaged file, say) is interrupted
-// once an open has run for StatementBudget, and fails the open like any
-// other failure of the engine; a lock that another program holds on the
-// file (an updater, a backup) is waited for up to BusyTimeout.
+// How long the engine may keep the program waiting, and how much a bad file
+// may make it hold.
+//   - StatementBudget: a statement that produces no row for this long (an
+//     endless view in a damaged file, say) is interrupted and fails the
+//     open like any other failure of the engine. A long statement that
+//     keeps producing rows runs on, up to the budget and a millisecond
+//     for each KiB of the file in all: reading a file takes time in
+//     proportion to its size, while a view in a small file that yields an
+//     endless stream of rows, each after much hidden work, must still end.
+//   - BusyTimeout: a lock that another program holds on the file (an
+//     updater, a backup) is waited for up to this long.
+//   - ValueBytes: the longest single value the engine will build or read
+//     (SQLITE_LIMIT_LENGTH); a longer one fails the open with
+//     SQLITE_TOOBIG before it is built.
+//   - ResultBytes: the most a dataset holds of one result beyond twice the
+//     size of the file (with its "-wal"): a result is made of what the file
+//     holds, so a large reference may give a large result, but a small bad
+//     file cannot make the program hold more than this. A larger result
+//     fails the open as soon as it passes the limit.
 struct TDatasetLimits
 {
     std::chrono::milliseconds StatementBudget;
     std::chrono::milliseconds BusyTimeout;
+    // The longest description of the reference is a few KiB.
+    int ValueBytes = 1024 * 1024;
+    // The largest result of the shipped reference, a search of everything,
+    // holds about 30 KiB.
+    qsizetype ResultBytes = qsizetype(16) * 1024 * 1024;
 };
 // A search over 100,000 entries takes about a quarter of a second on a
-// desktop machine, the real list of about 500 entries a few milliseconds:
-// five seconds leaves a slow handheld a wide margin.
+// desktop machine, the real list of about 500 entries a few milliseconds,
+// and either produces its first row within milliseconds: five seconds
+// without a row leaves a slow handheld a wide margin.
 inline constexpr TDatasetLimits DefaultDatasetLimits{std::chrono::seconds(5), std::chrono::seconds(2)};
 
 // The limits that every open from now on runs under. The program keeps the
@@ -44,8 +57,9 @@ void SetDatasetLimits(const TDatasetLimits &limits);
 
 // Runs one SELECT statement with text parameters against the database file
 // and holds the whole result as text, with a current row. The connection is
-// read-only: the program never writes to its file, never creates it or any
-// file beside it, and never takes a write lock on it.
+// read-only by construction (ReadOnlyVfs.h): the program never writes to
+// its file, never creates it or any file beside it, and never takes a write
+// lock on it. How to read the file is decided again at every open.
 class TSqlite3Dataset : public QObject
 {
 public:
@@ -88,12 +102,31 @@ private:
     void detach(TDatasource *source);
 
     void open();
-    void connect();
+    void connect(const TReadOnlyAccess &access);
+    void readResult(const QString &statementText);
     void resetResult();
     void refreshViews();
-    [[noreturn]] void fail(const QString &message) const;
-    [[noreturn]] void failWithEngine(int code) const;
-    static int progress(void *deadline) noexcept;
+    [[noreturn]] void fail(const QString &message, int resultCode = 0) const;
+    [[noreturn]] void failWithEngine(int code, sqlite3 *db) const;
+    // Runs a step of the engine's, reporting its failure as this dataset's.
+    template<class Step>
+    auto engine(Step step) const -> decltype(step());
+    static int progress(void *watch) noexcept;
+
+    // What the engine's progress handler watches while a statement runs.
+    struct TStatementWatch
+    {
+        std::chrono::milliseconds budget{};
+        std::chrono::steady_clock::time_point deadline;
+        // However many rows come.
+        std::chrono::steady_clock::time_point finalDeadline;
+        std::chrono::steady_clock::time_point nextPaint;
+        // Rows produced so far, and as many as the handler has seen: each
+        // new row moves the deadline on.
+        size_t rows = 0;
+        size_t rowsSeen = 0;
+        void Start(std::chrono::milliseconds budget, qint64 fileBytes);
+    };
 
     QString m_fileName;
     QString m_sql;
@@ -101,9 +134,9 @@ private:
     QString m_tableName;
 
     SqliteConnection m_connection;
-    // When the running open is interrupted; the engine's progress handler
-    // reads it.
-    std::chrono::steady_clock::time_point m_deadline;
+    // How the connection reads its file, as decided when it was made.
+    TReadOnlyAccess m_access;
+    TStatementWatch m_watch;
     bool m_active = false;
     QStringList m_fieldNames;
     mutable std::vector<std::pair<QString, int>> m_resolvedNames;

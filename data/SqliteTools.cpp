@@ -2,15 +2,6 @@
 
 #include <QFile>
 
-#include <stdexcept>
-
-namespace {
-[[noreturn]] void failWith(int code, sqlite3 *db)
-{
-    throw std::runtime_error(EngineFailureMessage(code, db).toStdString());
-}
-} // namespace
-
 SqliteConnection OpenForWriting(const QString &path)
 {
     sqlite3 *raw = nullptr;
@@ -18,7 +9,7 @@ SqliteConnection OpenForWriting(const QString &path)
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     SqliteConnection db(raw);
     if (opened != SQLITE_OK)
-        failWith(opened, db.get());
+        ThrowEngineFailure(opened, db.get());
     return db;
 }
 
@@ -26,17 +17,12 @@ void ExecuteSql(sqlite3 *db, const char *sql)
 {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        failWith(rc, db);
+        ThrowEngineFailure(rc, db);
 }
 
 SqliteStatement PrepareSql(sqlite3 *db, const char *sql)
 {
-    sqlite3_stmt *raw = nullptr;
-    const int prepared = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    SqliteStatement statement(raw);
-    if (prepared != SQLITE_OK)
-        failWith(prepared, db);
-    return statement;
+    return PrepareStatement(db, QByteArray(sql));
 }
 
 void BindText(sqlite3_stmt *statement, int index, const QString &value)
@@ -54,5 +40,5 @@ void StepDone(sqlite3 *db, sqlite3_stmt *statement)
     const int stepped = sqlite3_step(statement);
     sqlite3_reset(statement);
     if (stepped != SQLITE_DONE)
-        failWith(stepped, db);
+        ThrowEngineFailure(stepped, db);
 }

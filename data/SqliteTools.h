@@ -6,8 +6,8 @@
 
 // Writing helpers for the tools and tests that make databases: the build of
 // the shipped e.db3, test fixtures, benchmark data. The program itself only
-// reads and never links these. Failures throw std::runtime_error with the
-// engine's message.
+// reads and never links these. Failures throw EDatabaseError with the
+// engine's message and result code.
 
 // Opens the file for reading and writing, creating it when missing.
 SqliteConnection OpenForWriting(const QString &path);

@@ -1,11 +1,10 @@
 #include "data/SqliteUpper.h"
 
+#include "data/Sqlite.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <sqlite3.h>
-
-#include <stdexcept>
 
 namespace {
 
@@ -40,9 +39,9 @@ void upperFunction(sqlite3_context *context, int argc, sqlite3_value **argv) noe
 void RegisterUpperFunction(sqlite3 *db)
 {
     if (!db)
-        throw std::runtime_error(sqlite3_errstr(SQLITE_MISUSE));
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errstr(SQLITE_MISUSE)), SQLITE_MISUSE);
     const int rc = sqlite3_create_function_v2(db, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                               nullptr, &upperFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
 }

@@ -8,5 +8,5 @@ struct sqlite3;
 // whatever their case. "Ё" folds to "Е" as well, so that a search typed
 // without the dots finds names written with them, and the other way round.
 // NULL gives NULL; any other value is taken as text.
-// Throws std::runtime_error with SQLite's message when it cannot register.
+// Throws EDatabaseError with the engine's message when it cannot register.
 void RegisterUpperFunction(sqlite3 *db);

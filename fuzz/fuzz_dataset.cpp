@@ -2,9 +2,13 @@
 // own and read as the program reads it: the status list, the lookup of a
 // code with the detail and description views attached, the version with
 // the About view, and the searches with and without a status, every field
-// of every row. A failure of the dataset is an answer; a crash, a sanitizer
-// report or a hang is a find. So is any write: afterwards the file must hold
-// the input's bytes and be alone in its folder.
+// of every row. Then the file changes as another program may change it
+// while Zolvin runs (its journal mode switched, the file replaced by
+// another, cut short, or a named pipe put in its place; which one the
+// input's length picks), and the same datasets, with the connections they
+// made, read it all again. A failure of the dataset is an answer; a crash,
+// a sanitizer report or a hang is a find. So is any write: afterwards the
+// file must hold the bytes it was left with and be alone in its folder.
 
 #include "data/DBCtrls.h"
 #include "data/Sqlite3Dataset.h"
@@ -16,10 +20,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,48 +70,99 @@ QStringList readRows(TSqlite3Dataset &dataset, const QString &sql, const QString
     return values;
 }
 
-void readAsTheProgramDoes(const QString &file)
+// The program's three datasets over one file, with the views of the
+// detail, description and About windows bound to them; they keep their
+// connections from one reading to the next, as the program's do.
+struct ProgramReaders
 {
-    // The search window's dataset: statuses, then searches.
-    TSqlite3Dataset search(nullptr, QStringLiteral("Sqlite3Dataset1"));
-    search.SetFileName(file);
-    const QStringList statuses =
-        readRows(search, QStringLiteral("select distinct status from etable"), {}, {QStringLiteral("status")});
-    const QString someStatus = statuses.isEmpty() ? QString() : statuses.front();
-    const QStringList codeAndTitle{QStringLiteral("code"), QStringLiteral("title")};
-    for (const auto &[text, statusIndex] : {std::pair{QString(), 0}, std::pair{QStringLiteral("а"), 1}}) {
-        const TSearchStatement statement = SearchStatement(text, statusIndex, someStatus);
-        readRows(search, statement.SQL, statement.ParamValues, codeAndTitle);
+    explicit ProgramReaders(const QString &file)
+    {
+        for (TSqlite3Dataset *dataset : {&search, &entry, &version})
+            dataset->SetFileName(file);
+        entrySource.SetDataSet(&entry);
+        const auto bind = [this](auto &view, const char *field) {
+            view.SetDataField(QString::fromLatin1(field));
+            view.SetDataSource(&entrySource);
+        };
+        bind(code, "code");
+        bind(title, "title");
+        bind(status, "status");
+        bind(comments, "comments");
+        bind(descr, "descr");
+        versionSource.SetDataSet(&version);
+        versionView.SetDataField(QStringLiteral("version"));
+        versionView.SetDataSource(&versionSource);
     }
 
-    // The main window's datasets with the views of the detail, description
-    // and About windows bound to them.
-    TSqlite3Dataset entry(nullptr, QStringLiteral("Sqlite3Dataset1"));
-    entry.SetFileName(file);
-    TDatasource entrySource(nullptr);
-    entrySource.SetDataSet(&entry);
-    const auto bind = [&entrySource](auto &view, const char *field) {
-        view.SetDataField(QString::fromLatin1(field));
-        view.SetDataSource(&entrySource);
-    };
-    TDBText code(nullptr), title(nullptr), status(nullptr);
-    TDBMemo comments(nullptr), descr(nullptr);
-    bind(code, "code");
-    bind(title, "title");
-    bind(status, "status");
-    bind(comments, "comments");
-    bind(descr, "descr");
-    for (const QString &wanted : {QStringLiteral("E100"), QStringLiteral("E")})
-        readRows(entry, QString::fromLatin1(LookupStatement), {wanted}, {});
+    void ReadAll()
+    {
+        // The search window's dataset: statuses, then searches.
+        const QStringList statuses =
+            readRows(search, QStringLiteral("select distinct status from etable"), {}, {QStringLiteral("status")});
+        const QString someStatus = statuses.isEmpty() ? QString() : statuses.front();
+        const QStringList codeAndTitle{QStringLiteral("code"), QStringLiteral("title")};
+        for (const auto &[text, statusIndex] : {std::pair{QString(), 0}, std::pair{QStringLiteral("а"), 1}}) {
+            const TSearchStatement statement = SearchStatement(text, statusIndex, someStatus);
+            readRows(search, statement.SQL, statement.ParamValues, codeAndTitle);
+        }
+        for (const QString &wanted : {QStringLiteral("E100"), QStringLiteral("E")})
+            readRows(entry, QString::fromLatin1(LookupStatement), {wanted}, {});
+        readRows(version, QStringLiteral("Select * from version"), {}, {});
+    }
 
-    TSqlite3Dataset version(nullptr, QStringLiteral("Sqlite3Dataset2"));
-    version.SetFileName(file);
-    TDatasource versionSource(nullptr);
-    versionSource.SetDataSet(&version);
-    TDBText versionView(nullptr);
-    versionView.SetDataField(QStringLiteral("version"));
-    versionView.SetDataSource(&versionSource);
-    readRows(version, QStringLiteral("Select * from version"), {}, {});
+    TSqlite3Dataset search{nullptr, QStringLiteral("Sqlite3Dataset1")};
+    TSqlite3Dataset entry{nullptr, QStringLiteral("Sqlite3Dataset1")};
+    TSqlite3Dataset version{nullptr, QStringLiteral("Sqlite3Dataset2")};
+    TDatasource entrySource{nullptr};
+    TDatasource versionSource{nullptr};
+    TDBText code{nullptr}, title{nullptr}, status{nullptr}, versionView{nullptr};
+    TDBMemo comments{nullptr}, descr{nullptr};
+};
+
+void writeFile(const QString &file, const QByteArray &bytes)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        std::abort();
+}
+
+enum class Change { JournalMode, Replaced, CutShort, NamedPipe };
+
+// Changes the file as another program would between two readings, and
+// returns what it then holds (nothing for a named pipe).
+std::optional<QByteArray> change(Change kind, const QString &file, QByteArray bytes)
+{
+    switch (kind) {
+    case Change::JournalMode:
+        // The header's write and read versions: 1 for a rollback journal,
+        // 2 for WAL. This is what "PRAGMA journal_mode" changes.
+        if (bytes.size() >= 20) {
+            const char mode = bytes[18] == 2 ? 1 : 2;
+            bytes[18] = mode;
+            bytes[19] = mode;
+        }
+        writeFile(file, bytes);
+        return bytes;
+    case Change::Replaced: {
+        // Another file renamed over it: a new inode under the same name.
+        std::reverse(bytes.begin() + bytes.size() / 2, bytes.end());
+        const QString other = file + QStringLiteral(".new");
+        writeFile(other, bytes);
+        if (::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) != 0)
+            std::abort();
+        return bytes;
+    }
+    case Change::CutShort:
+        bytes.truncate(bytes.size() / 2);
+        if (!QFile(file).resize(bytes.size()))
+            std::abort();
+        return bytes;
+    case Change::NamedPipe:
+        if (!QFile::remove(file) || ::mkfifo(QFile::encodeName(file).constData(), 0600) != 0)
+            std::abort();
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -115,7 +174,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     session = new Session(argc, argv);
     // A statement that runs on is cut short quickly here, so that inputs
     // with endless views do not slow the search.
-    SetDatasetLimits({std::chrono::milliseconds(20), std::chrono::milliseconds(0)});
+    // A result is cut short at a few MiB for the same reason.
+    TDatasetLimits limits{std::chrono::milliseconds(20), std::chrono::milliseconds(0)};
+    limits.ResultBytes = 4 * 1024 * 1024;
+    SetDatasetLimits(limits);
     return 0;
 }
 
@@ -124,19 +186,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QDir folder(session->folder.path());
     const QString file = folder.filePath(QStringLiteral("e.db3"));
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(input) != input.size())
-            std::abort();
-    }
+    // The last input may have left a named pipe, which writing would wait on.
+    QFile::remove(file);
+    writeFile(file, input);
 
-    readAsTheProgramDoes(file);
+    const auto nothingWritten = [&](const std::optional<QByteArray> &held) {
+        if (held) {
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly) || in.readAll() != *held)
+                wroteSomething("e.db3 changed");
+        }
+        if (folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            != QStringList{QStringLiteral("e.db3")})
+            wroteSomething(qPrintable(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ')));
+    };
 
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || in.readAll() != input)
-        wroteSomething("e.db3 changed");
-    if (folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-        != QStringList{QStringLiteral("e.db3")})
-        wroteSomething(qPrintable(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(' ')));
+    ProgramReaders readers(file);
+    readers.ReadAll();
+    nothingWritten(input);
+    const std::optional<QByteArray> changed = change(Change(size % 4), file, input);
+    readers.ReadAll();
+    nothingWritten(changed);
     return 0;
 }

@@ -2,7 +2,8 @@
 # Builds the fuzz target's seed corpus: the shipped e.db3, a few rows of it
 # with small pages, and small databases in the shapes that reach the
 # dataset's other paths (WAL header, views, an endless view, missing tables
-# and columns, NULLs and numbers, several rows for one code).
+# and columns, NULLs and numbers, several rows for one code, values too
+# large to hold and results that never end).
 #   bash fuzz/make_corpus.sh SHIPPED_E_DB3 OUT_DIR
 set -euo pipefail
 shipped=$1
@@ -33,6 +34,15 @@ make view.db3 "PRAGMA page_size = 512; CREATE TABLE t (code, title, status, comm
 make endless-view.db3 "PRAGMA page_size = 512; CREATE TABLE version (version); INSERT INTO version VALUES (1);
     CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)
     SELECT 'E' || x AS code, 'а' AS title, 'б' AS status, '' AS comments, '' AS descr FROM r;"
+make huge-value.db3 "PRAGMA page_size = 512; CREATE TABLE version (version); INSERT INTO version VALUES (1);
+    CREATE VIEW etable AS SELECT 'E100' AS code, zeroblob(900000000) AS title, 'б' AS status,
+    printf('%.900000000c', 'x') AS comments, printf('%*d', 900000000, 1) AS descr;"
+make growing-value.db3 "PRAGMA page_size = 512; CREATE TABLE version (version); INSERT INTO version VALUES (1);
+    CREATE VIEW etable AS WITH RECURSIVE r(x, v) AS (SELECT 1, 'a' UNION ALL SELECT x + 1, v || v FROM r)
+    SELECT 'E' || x AS code, v AS title, 'б' AS status, '' AS comments, '' AS descr FROM r;"
+make endless-large-rows.db3 "PRAGMA page_size = 512; CREATE TABLE version (version); INSERT INTO version VALUES (1);
+    CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)
+    SELECT 'E' || x AS code, hex(zeroblob(400000)) AS title, 'б' || x AS status, '' AS comments, '' AS descr FROM r;"
 make no-descr.db3 "PRAGMA page_size = 512; CREATE TABLE etable (code, title, status, comments);
     INSERT INTO etable VALUES ('E100', 'а', 'б', 'в');"
 make no-version.db3 "PRAGMA page_size = 512; CREATE TABLE etable (code, title, status, comments, descr);"

@@ -4,15 +4,23 @@
 #include "support/TestSupport.h"
 
 #include "data/DBCtrls.h"
+#include "data/ReadOnlyVfs.h"
 #include "data/Sqlite3Dataset.h"
-
 #include "data/SqliteTools.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
 #include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -93,6 +101,21 @@ private slots:
     void anotherProgramsLockIsWaitedFor();
     void nothingBesideTheDatabaseIsWritten_data();
     void nothingBesideTheDatabaseIsWritten();
+    void aFileChangedDuringTheSessionIsReadAsItIsNow_data();
+    void aFileChangedDuringTheSessionIsReadAsItIsNow();
+    void theEngineCannotWriteEvenWhenAsked_data();
+    void theEngineCannotWriteEvenWhenAsked();
+    void onlyARegularFileIsOpened_data();
+    void onlyARegularFileIsOpened();
+    void aPathAsLongAsTheSystemAllowsIsRead_data();
+    void aPathAsLongAsTheSystemAllowsIsRead();
+    void hugeValuesAndResultsFailQuickly_data();
+    void hugeValuesAndResultsFailQuickly();
+    void printfStillFormats_data();
+    void printfStillFormats();
+    void aLargeReferenceGivesALargeResult();
+    void aLongStatementThatKeepsProducingRowsRunsOn();
+    void theWindowsArePaintedWhileAStatementRuns();
     void closingGivesALargeResultBack();
 
     void viewsFollowTheDataset();
@@ -452,32 +475,42 @@ void TestDataset::theSameFileNameWhileOpenChangesNothing()
 void TestDataset::aStatementThatNeverEndsIsInterrupted_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::newRow("status list, no row ever comes") << "select distinct status from etable";
-    QTest::newRow("lookup of a code") << "select * from etable where code = 'E0'";
-    QTest::newRow("every row, rows keep coming") << "select * from etable";
+    QTest::addColumn<QString>("message");
+    const QString interrupted = "Sqlite3Dataset1 : SQLITE_INTERRUPT - interrupted";
+    QTest::newRow("status list, no row ever comes") << "select distinct status from etable" << interrupted;
+    QTest::newRow("lookup of a code") << "select * from etable where code = 'E0'" << interrupted;
+    // Rows keep coming, so the statement is not stuck: what stops it is
+    // the memory its result would take.
+    QTest::newRow("every row, rows keep coming")
+        << "select * from etable"
+        << "Sqlite3Dataset1 : Ответ на запрос больше 1 МиБ: в справочнике столько данных не бывает, "
+           "файл endless.db3 повреждён или подменён. Замените его целым файлом";
 }
 
 void TestDataset::aStatementThatNeverEndsIsInterrupted()
 {
     QFETCH(QString, sql);
+    QFETCH(QString, message);
     const QString file = path("endless.db3");
     WriteDatabase(file, "CREATE TABLE version (version TEXT); INSERT INTO version VALUES ('1');"
                         "CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)"
-                        " SELECT 'E' || x AS code, 'title' AS title, 'status' AS status,"
+                        " SELECT 'E' || x AS code, hex(zeroblob(100000)) AS title, 'status' AS status,"
                         " '' AS comments, '' AS descr FROM r;");
-    const ScopedDatasetLimits limits({std::chrono::milliseconds(150), DefaultDatasetLimits.BusyTimeout});
+    TDatasetLimits shorter{std::chrono::milliseconds(150), DefaultDatasetLimits.BusyTimeout};
+    shorter.ResultBytes = 1024 * 1024;
+    const ScopedDatasetLimits limits(shorter);
     TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
     dataset.SetFileName(file);
     dataset.SetSQL(sql);
-    QCOMPARE(failureOf([&] { dataset.Open(); }), QString("Sqlite3Dataset1 : SQLITE_INTERRUPT - interrupted"));
+    QCOMPARE(failureOf([&] { dataset.Open(); }), message);
     QVERIFY(!dataset.Active());
     QVERIFY(dataset.EndOfRows());
     // Each open has a budget of its own: the next one, a finite one over
     // the same view, runs to its end.
     QVERIFY(dataset.HasConnection());
-    dataset.SetSQL("select count(*) as n from (select code from etable limit 10000)");
+    dataset.SetSQL("select count(*) as n from (select code from etable limit 100)");
     dataset.Open();
-    QCOMPARE(dataset.FieldText("n"), QString("10000"));
+    QCOMPARE(dataset.FieldText("n"), QString("100"));
 }
 
 void TestDataset::anotherProgramsLockIsWaitedFor_data()
@@ -667,6 +700,372 @@ void TestDataset::nothingBesideTheDatabaseIsWritten()
     QCOMPARE(after.keys(), before.keys());
     for (const QString &name : before.keys())
         QVERIFY2(after[name] == before[name], qPrintable(name + " changed"));
+}
+
+namespace {
+
+// Another program's change to the reference file, made while the dataset
+// holds its connection.
+void changeTheFile(const QString &change, const QString &file, const QString &work)
+{
+    if (change == "switched to WAL, writer closed") {
+        ExecuteOn(file, "PRAGMA journal_mode = WAL");
+    } else if (change == "switched to WAL, writer closed, row added") {
+        ExecuteOn(file, "PRAGMA journal_mode = WAL; INSERT INTO etable (code) VALUES ('E102')");
+    } else if (change == "replaced by another file") {
+        const QString other = work + "/other.db3";
+        WriteReferenceDatabase(other, {{"E200", "", "", "", ""}});
+        if (::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) != 0)
+            throw std::runtime_error("cannot replace the file");
+    } else if (change == "switched to WAL and back") {
+        ExecuteOn(file, "PRAGMA journal_mode = WAL");
+        ExecuteOn(file, "PRAGMA journal_mode = DELETE");
+    }
+}
+
+} // namespace
+
+void TestDataset::aFileChangedDuringTheSessionIsReadAsItIsNow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("read"); // the codes the second open reads
+    QTest::newRow("switched to WAL, writer closed") << "switched to WAL, writer closed" << "E100 E101";
+    QTest::newRow("switched to WAL, writer closed, row added")
+        << "switched to WAL, writer closed, row added" << "E100 E101 E102";
+    QTest::newRow("replaced by another file") << "replaced by another file" << "E200";
+    QTest::newRow("switched to WAL and back") << "switched to WAL and back" << "E100 E101";
+}
+
+// The way of reading is chosen at every open: a file switched to WAL mode
+// while the program runs is read like one found so at start, and nothing
+// appears beside it or changes in it.
+void TestDataset::aFileChangedDuringTheSessionIsReadAsItIsNow()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, read);
+    const QString folder = path(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(','));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/e.db3";
+    WriteReferenceDatabase(file, {{"E100", "", "", "", ""}, {"E101", "", "", "", ""}});
+
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select code from etable");
+    const auto codes = [&dataset] {
+        QStringList seen;
+        const QString failure = failureOf([&] {
+            dataset.Open();
+            for (; !dataset.EndOfRows(); dataset.NextRow())
+                seen << dataset.FieldText("code");
+            dataset.Close();
+        });
+        return failure == "<no error>" ? seen.join(' ') : failure;
+    };
+    QCOMPARE(codes(), QString("E100 E101"));
+
+    changeTheFile(change, file, m_dir.path());
+    AgeFiles(folder);
+    const QMap<QString, FileState> before = FolderSnapshot(folder);
+    QCOMPARE(before.keys(), QStringList{"e.db3"});
+    QCOMPARE(codes(), read);
+    QCOMPARE(codes(), read);
+    const QMap<QString, FileState> after = FolderSnapshot(folder);
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY2(after["e.db3"] == before["e.db3"], "e.db3 changed");
+}
+
+void TestDataset::theEngineCannotWriteEvenWhenAsked_data()
+{
+    QTest::addColumn<QByteArray>("parameters"); // of the URI, as a careless caller might give them
+    QTest::addColumn<QString>("sql");
+    // A WAL file without its side files, read the ordinary read-only way:
+    // the engine's own layer creates "-wal" and "-shm" here.
+    QTest::newRow("WAL file without readonly_shm") << QByteArray("mode=ro") << "select count(*) from etable";
+    QTest::newRow("WAL file, read-write asked") << QByteArray("mode=rw") << "select count(*) from etable";
+    QTest::newRow("a write") << QByteArray("mode=rw") << "insert into etable (code) values ('E1')";
+    QTest::newRow("a temporary table") << QByteArray("mode=ro") << "create temp table t (x)";
+    QTest::newRow("a checkpoint") << QByteArray("mode=ro") << "pragma wal_checkpoint(truncate)";
+}
+
+// The file layer itself refuses to create, write or delete: even a
+// connection that asks for it gets an error, and the folder stays as it was.
+void TestDataset::theEngineCannotWriteEvenWhenAsked()
+{
+    QFETCH(QByteArray, parameters);
+    QFETCH(QString, sql);
+    const QString folder = path(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(','));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/e.db3";
+    WriteReferenceDatabase(file, {{"E100", "", "", "", ""}});
+    ExecuteOn(file, "PRAGMA journal_mode = WAL");
+    AgeFiles(folder);
+    const QMap<QString, FileState> before = FolderSnapshot(folder);
+
+    sqlite3 *raw = nullptr;
+    const QByteArray uri = QUrl::fromLocalFile(file).toEncoded() + '?' + parameters;
+    sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                    ReadOnlyVfsName());
+    const SqliteConnection db(raw);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ExecuteSql(db.get(), sql.toUtf8().constData()));
+    QVERIFY(QFileInfo::exists(file));
+
+    const QMap<QString, FileState> after = FolderSnapshot(folder);
+    QCOMPARE(after.keys(), before.keys());
+    QVERIFY2(after["e.db3"] == before["e.db3"], "e.db3 changed");
+}
+
+void TestDataset::onlyARegularFileIsOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("socket") << "socket";
+    QTest::newRow("device") << "device";
+}
+
+// A named pipe opened for reading waits for a writer for ever; anything
+// but a regular file is reported at once, never read.
+void TestDataset::onlyARegularFileIsOpened()
+{
+    QFETCH(QString, kind);
+    const QString folder = path(kind);
+    QVERIFY(QDir().mkpath(folder));
+    QString file = folder + "/e.db3";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const auto closeSocket = qScopeGuard([listening] { ::close(listening); });
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    } else if (kind == "socket") {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(file);
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::copy(name.begin(), name.end(), address.sun_path);
+        QCOMPARE(::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    } else {
+        file = "/dev/zero";
+    }
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select * from etable");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(failureOf([&] { dataset.Open(); }),
+             QString("Sqlite3Dataset1 : Вместо файла базы данных %1 лежит именованный канал, устройство или сокет: "
+                     "база данных читается только из обычного файла. Положите на его место файл базы данных")
+                 .arg(QFileInfo(file).fileName()));
+    QVERIFY(elapsed.elapsed() < 1000);
+    QVERIFY(!dataset.Active());
+    QVERIFY(!dataset.HasConnection());
+
+    // Put there while the connection is open, too, after a look at the
+    // path has found a regular file: the engine's own open does not wait.
+    if (kind != "fifo")
+        return;
+    const QString real = folder + "/real.db3";
+    WriteReferenceDatabase(real, {{"E100", "", "", "", ""}});
+    sqlite3 *raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, ReadOnlyVfsName());
+    const SqliteConnection db(raw);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ExecuteSql(db.get(), "select * from etable"));
+    QVERIFY(elapsed.elapsed() < 2000);
+}
+
+void TestDataset::aPathAsLongAsTheSystemAllowsIsRead_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("journal");
+    QTest::newRow("600 bytes") << 600 << "delete";
+    QTest::newRow("4000 bytes") << 4000 << "delete";
+    QTest::newRow("4000 bytes, WAL file closed") << 4000 << "wal";
+}
+
+void TestDataset::aPathAsLongAsTheSystemAllowsIsRead()
+{
+    QFETCH(int, length);
+    QFETCH(QString, journal);
+    QString folder = path(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(','));
+    while (QFile::encodeName(folder).size() + 60 < length)
+        folder += "/" + QString(50, QChar(u'п')).left(25);
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/e.db3";
+    QVERIFY(QFile::encodeName(file).size() > length - 70);
+    // The writing tool has the engine's own limit: made short, moved there.
+    const QString shortName = path("short.db3");
+    WriteReferenceDatabase(shortName, {{"E100", "Куркумин", "", "", ""}});
+    ExecuteOn(shortName, "PRAGMA journal_mode = " + journal);
+    QVERIFY(QFile::rename(shortName, file));
+
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select title from etable");
+    dataset.Open();
+    QCOMPARE(dataset.FieldText("title"), QString("Куркумин"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"e.db3"});
+}
+
+void TestDataset::hugeValuesAndResultsFailQuickly_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<int>("resultCode");
+    const char view[] = "CREATE VIEW etable AS SELECT 'E330' AS code, %1 AS title, '' AS status,"
+                        " '' AS comments, '' AS descr;";
+    QTest::newRow("a view that builds 900 MB in one step")
+        << QString(view).arg("zeroblob(900000000)") << SQLITE_TOOBIG;
+    QTest::newRow("a view that doubles a value until it is too long")
+        << QString(view).arg("replace(hex(zeroblob(400000)), '0', '00')") << SQLITE_TOOBIG;
+    QTest::newRow("printf pads out 900 million characters")
+        << QString(view).arg("printf('%.900000000c', 'x')") << SQLITE_TOOBIG;
+    QTest::newRow("printf with a width from its arguments")
+        << QString(view).arg("printf('%*d', 900000000, 1)") << SQLITE_TOOBIG;
+    QTest::newRow("a stored value of 2 MiB")
+        << "CREATE TABLE etable (code, title, status, comments, descr);"
+           "INSERT INTO etable VALUES ('E330', randomblob(2097152), '', '', '');" << SQLITE_TOOBIG;
+    QTest::newRow("rows of 900 KB without end")
+        << "CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)"
+           " SELECT 'E' || x AS code, hex(zeroblob(450000)) AS title, '' AS status, '' AS comments,"
+           " '' AS descr FROM r;" << SQLITE_TOOBIG;
+}
+
+// A value longer than a megabyte, or a result larger than the budget,
+// fails the open before it takes the machine's memory, and quickly.
+void TestDataset::hugeValuesAndResultsFailQuickly()
+{
+    QFETCH(QString, schema);
+    QFETCH(int, resultCode);
+    const QString file = path(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".db3");
+    WriteDatabase(file, schema.toUtf8().constData());
+    TDatasetLimits limits = DefaultDatasetLimits;
+    limits.ResultBytes = 4 * 1024 * 1024;
+    const ScopedDatasetLimits scoped(limits);
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select * from etable where code = 'E330' or code like 'E%'");
+    const qint64 heapBefore = heapInUse();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int code = SQLITE_OK;
+    try {
+        dataset.Open();
+    } catch (const EDatabaseError &error) {
+        code = error.PrimaryResultCode();
+    }
+    QCOMPARE(code, resultCode);
+    QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY(!dataset.Active());
+    QVERIFY(dataset.EndOfRows());
+    QVERIFY2(heapInUse() - heapBefore < 4 * 1024 * 1024, qPrintable(QString::number(heapInUse() - heapBefore)));
+}
+
+void TestDataset::printfStillFormats_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("numbers and text") << "printf('%05d|%s|%.2f|%x', 42, 'а', 3.14159, 255)" << "00042|а|3.14|ff";
+    QTest::newRow("width and precision from arguments") << "printf('[%*.*s]', 6, 2, 'abcdef')" << "[    ab]";
+    QTest::newRow("a long value within the limit") << "length(printf('%.1000000c', 'x'))" << "1000000";
+    QTest::newRow("percent and quoting") << "format('%d%% %q', 5, 'it''s')" << "5% it''s";
+    QTest::newRow("no arguments but the format") << "printf('E330')" << "E330";
+    QTest::newRow("NULL format") << "printf(NULL)" << "";
+}
+
+// The bounded printf gives what the engine's own does.
+void TestDataset::printfStillFormats()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, value);
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(fixture());
+    dataset.SetSQL("select " + expression + " as v");
+    dataset.Open();
+    QCOMPARE(dataset.FieldText("v"), value);
+}
+
+// The result budget grows with the file: a reference far larger than the
+// budget alone still answers a search of everything, while a small file
+// cannot give more than the budget (hugeValuesAndResultsFailQuickly).
+void TestDataset::aLargeReferenceGivesALargeResult()
+{
+    std::vector<FixtureEntry> entries;
+    for (int i = 0; i < 20000; ++i)
+        entries.push_back({QStringLiteral("E%1").arg(i), QStringLiteral("Название номер %1").arg(i), "ЕС", "", ""});
+    const QString file = path("large-reference.db3");
+    WriteReferenceDatabase(file, entries);
+    TDatasetLimits limits = DefaultDatasetLimits;
+    limits.ResultBytes = 64 * 1024;
+    const ScopedDatasetLimits scoped(limits);
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select code, title from etable");
+    QCOMPARE(failureOf([&] { dataset.Open(); }), QString("<no error>"));
+    int rows = 0;
+    for (; !dataset.EndOfRows(); dataset.NextRow())
+        ++rows;
+    QCOMPARE(rows, 20000);
+}
+
+// The watchdog stops a statement that produces nothing for its budget, not
+// one that takes longer in all: each of these rows takes a fraction of the
+// budget, all of them several budgets.
+void TestDataset::aLongStatementThatKeepsProducingRowsRunsOn()
+{
+    // A reference of 300,000 entries, searched for every name: rows come
+    // every few microseconds, for several budgets in all.
+    const QString file = path("large-search.db3");
+    WriteDatabase(file, "CREATE TABLE etable (code TEXT, title TEXT, status TEXT, comments TEXT, descr TEXT);"
+                        "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 300000)"
+                        " INSERT INTO etable SELECT 'E' || x, 'Название ' || x, 'ЕС', '', '' FROM r;");
+    const auto budget = std::chrono::milliseconds(100);
+    const ScopedDatasetLimits limits({budget, DefaultDatasetLimits.BusyTimeout});
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select code, title from etable where upper(title) like upper(?)");
+    dataset.SetParamValues({"%а%"});
+    QElapsedTimer all;
+    all.start();
+    QCOMPARE(failureOf([&] { dataset.Open(); }), QString("<no error>"));
+    QVERIFY2(all.elapsed() > budget.count() * 2, qPrintable(QString("%1 ms in all, a budget of %2 ms")
+                                                                .arg(all.elapsed()).arg(budget.count())));
+    int read = 0;
+    for (; !dataset.EndOfRows(); dataset.NextRow())
+        ++read;
+    QCOMPARE(read, 300000);
+}
+
+namespace {
+
+class PaintCounter : public QWidget
+{
+public:
+    int Paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++Paints; }
+};
+
+} // namespace
+
+// While a statement runs the windows are painted again, without any other
+// event reaching the program in the middle of the engine's step.
+void TestDataset::theWindowsArePaintedWhileAStatementRuns()
+{
+    const QString file = path("endless-paint.db3");
+    WriteDatabase(file, "CREATE VIEW etable AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r)"
+                        " SELECT 'E' || x AS code, '' AS title, 'a' AS status, '' AS comments, '' AS descr FROM r;");
+    PaintCounter window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    bool timerRan = false;
+    QTimer::singleShot(0, &window, [&timerRan] { timerRan = true; });
+    const ScopedDatasetLimits limits({std::chrono::milliseconds(450), DefaultDatasetLimits.BusyTimeout});
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(file);
+    dataset.SetSQL("select distinct status from etable");
+    const int paintsBefore = window.Paints;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dataset.Open());
+    QVERIFY2(window.Paints - paintsBefore >= 2, qPrintable(QString::number(window.Paints - paintsBefore)));
+    QVERIFY(!timerRan);
 }
 
 // A search of everything in a large reference reads megabytes; they are

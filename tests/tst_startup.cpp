@@ -292,20 +292,27 @@ void TestStartup::errorBoxAnswers()
 void TestStartup::withoutADisplayTheProgramSaysSoAndStops_data()
 {
     QTest::addColumn<QString>("display"); // empty: DISPLAY is not set
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: not set
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("said");
-    QTest::newRow("no display") << "" << QStringList() << "no display";
+    QTest::newRow("no display") << "" << "" << QStringList() << "no display";
     // Nothing listens there: Qt alone would abort with a core dump.
-    QTest::newRow("a display that does not answer") << ":4093" << QStringList() << "does not answer";
+    QTest::newRow("a display that does not answer") << ":4093" << "" << QStringList() << "does not answer";
     // Qt's own option would move it to a platform that needs no display;
     // the program reads no command line, so it still says the same.
     QTest::newRow("Qt's -platform option is ignored")
-        << ":4093" << QStringList{"-platform", "offscreen"} << "does not answer";
+        << ":4093" << "" << QStringList{"-platform", "offscreen"} << "does not answer";
+    // The display is not the trouble here, whatever DISPLAY says.
+    QTest::newRow("a platform that is not installed")
+        << ":4093" << "bogus" << QStringList() << "platform \"bogus\" is not installed";
+    QTest::newRow("a platform that is not installed, no display")
+        << "" << "bogus" << QStringList() << "platform \"bogus\" is not installed";
 }
 
 void TestStartup::withoutADisplayTheProgramSaysSoAndStops()
 {
     QFETCH(QString, display);
+    QFETCH(QString, platform);
     QFETCH(QStringList, arguments);
     QFETCH(QString, said);
     QProcess program;
@@ -314,6 +321,8 @@ void TestStartup::withoutADisplayTheProgramSaysSoAndStops()
         environment.remove(name);
     if (!display.isEmpty())
         environment.insert("DISPLAY", display);
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", platform);
     program.setProcessEnvironment(environment);
     program.start(QString(ZOLVIN_EXECUTABLE), arguments);
     if (!program.waitForFinished(30000)) {

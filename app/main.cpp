@@ -7,9 +7,34 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace {
+
+// What a terminal user asks of any Debian program: a short usage and the
+// version, on stdout, before any window or display is needed. The first of
+// the two that is given is answered; every other argument is ignored.
+std::optional<int> answerOnTheTerminal(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs("Usage: zolvin [--help | --version]\n"
+                       "A pocket reference of food additives by their E-codes: it opens a window\n"
+                       "with a keypad for the digits of a code. It takes no other options.\n"
+                       "\n"
+                       "  --help     show this help and exit\n"
+                       "  --version  show the version and exit\n",
+                       stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("zolvin " ZOLVIN_VERSION "\n", stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+    }
+    return std::nullopt;
+}
 
 // Without a display Qt's xcb plugin aborts with a page of diagnostics;
 // say it in one line instead. An explicit platform choice is left to Qt.
@@ -122,12 +147,15 @@ private:
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = answerOnTheTerminal(argc, argv))
+        return *answered;
     if (!displayAvailable()) {
         std::fputs("zolvin: no display found (DISPLAY is not set); start it from a graphical session.\n", stderr);
         return 1;
     }
-    // The program takes no command line: Qt sees only the program's name, so
-    // that its own options (-style, -reverse, -platform …) change nothing.
+    // Beyond --help and --version the program takes no command line: Qt sees
+    // only the program's name, so that its own options (-style, -reverse,
+    // -platform …) change nothing.
     static char fallbackName[] = "zolvin";
     int qtArgc = 1;
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};

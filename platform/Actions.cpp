@@ -9,7 +9,7 @@ TAction::TAction(QObject *owner, const QString &caption, std::function<void()> o
 
 bool TAction::Execute()
 {
-    if (!m_enabled || !m_onExecute)
+    if (!m_onExecute)
         return false;
     m_onExecute();
     return true;

@@ -14,15 +14,12 @@ public:
     TAction(QObject *owner, const QString &caption, std::function<void()> onExecute = {});
 
     QString Caption() const { return m_caption; }
-    bool Enabled() const { return m_enabled; }
-    void SetEnabled(bool enabled) { m_enabled = enabled; }
 
-    // Runs the handler while the action is enabled; true when it ran.
+    // Runs the handler; true when there was one to run.
     bool Execute();
 
 private:
     QString m_caption;
-    bool m_enabled = true;
     std::function<void()> m_onExecute;
 };
 

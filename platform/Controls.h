@@ -31,16 +31,11 @@ public:
     TPanel(QWidget *parent, QSize designSize, TBevelCut bevel = TBevelCut::bvNone);
 
     void SetColor(const QColor &color);
-    // The toolkit's double-buffering switch. Qt always paints widgets into a
-    // back buffer first, so the flag is kept for the record only.
-    void SetDoubleBuffered(bool on) { m_doubleBuffered = on; }
-    bool DoubleBuffered() const { return m_doubleBuffered; }
 
     TAlignLayout *Layout() const { return m_layout; }
 
 private:
     TAlignLayout *m_layout;
-    bool m_doubleBuffered = false;
 };
 
 // A text label. By default it has no background of its own, so whatever it

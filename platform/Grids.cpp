@@ -53,22 +53,6 @@ void TCanvas::FillRect(const QRect &rect)
     Painter().fillRect(rect, Brush.Color);
 }
 
-void TCanvas::TextRect(const QRect &rect, int x, int y, const QString &text)
-{
-    QPainter &painter = Painter();
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    const QFontMetrics metrics(Font, painter.device());
-    painter.drawText(QPoint(x, y + metrics.ascent()), text);
-    painter.restore();
-}
-
-int TCanvas::TextWidth(const QString &text) const
-{
-    const QPaintDevice *device = m_painter ? m_painter->device() : nullptr;
-    return QFontMetrics(Font, device).horizontalAdvance(text);
-}
-
 int TCanvas::TextHeight(const QString &text) const
 {
     Q_UNUSED(text) // one line of any text is as tall as the font
@@ -197,21 +181,8 @@ void TStringGrid::SetColCount(int count)
     m_cells = std::move(cells);
     m_usedText = used;
     m_colCount = count;
-    m_colWidths.resize(size_t(newCols), DefaultColWidth);
     viewport()->update();
     contentsChanged();
-}
-
-void TStringGrid::SetFixedRows(int count)
-{
-    if (count != 0)
-        throw EGridException("TStringGrid has no fixed rows");
-}
-
-void TStringGrid::SetFixedCols(int count)
-{
-    if (count != 0)
-        throw EGridException("TStringGrid has no fixed columns");
 }
 
 void TStringGrid::checkCell(int aCol, int aRow) const
@@ -311,14 +282,6 @@ int TStringGrid::ColWidths(int aCol) const
     if (aCol < 0 || aCol >= m_colCount)
         throw EGridException(formatted("Index Out of range Col=%d", aCol));
     return columnWidths()[static_cast<size_t>(aCol)];
-}
-
-void TStringGrid::SetColWidths(int aCol, int width)
-{
-    if (aCol < 0 || aCol >= m_colCount)
-        throw EGridException(formatted("Index Out of range Col=%d", aCol));
-    m_colWidths[static_cast<size_t>(aCol)] = std::max(0, width);
-    viewport()->update();
 }
 
 void TStringGrid::columnAdded()
@@ -489,7 +452,7 @@ int TStringGrid::usableWidth() const
 
 std::vector<int> TStringGrid::columnWidths() const
 {
-    std::vector<int> widths = m_colWidths;
+    std::vector<int> widths(size_t(m_colCount), DefaultColWidth);
     if (!m_autoFillColumns || widths.empty())
         return widths;
 

@@ -54,9 +54,6 @@ public:
     TFont Font;
 
     void FillRect(const QRect &rect);
-    // Draws one line of text at (x, y) (its top-left), clipped to rect.
-    void TextRect(const QRect &rect, int x, int y, const QString &text);
-    int TextWidth(const QString &text) const;
     int TextHeight(const QString &text) const;
 
     // The paint's painter, set to Font, Font.Color and Brush.Color, for
@@ -78,16 +75,15 @@ public:
 enum TGridDrawStateFlag {
     gdSelected = 0x1, // the cell is in the current row
     gdFocused = 0x2,  // ... and the grid has the keyboard focus
-    gdFixed = 0x4,    // never set: the grid has no fixed cells
 };
 using TGridDrawState = QFlags<TGridDrawStateFlag>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
 
+// The grid draws no title row; the caption names the column to screen
+// readers.
 struct TGridColumnTitle
 {
     QString Caption;
-    Qt::Alignment Alignment = Qt::AlignLeft;
-    QFont Font;
 };
 
 // A column's look. Fields left at their defaults fall back to the grid's:
@@ -97,7 +93,6 @@ struct TGridColumn
 {
     QColor Color;
     TFont Font;
-    bool ReadOnly = false;
     // With AutoFillColumns, 0 keeps the column at its own width; columns
     // with any positive priority share what is left equally.
     int SizePriority = 1;
@@ -155,10 +150,6 @@ public:
     void SetRowCount(int count);
     int ColCount() const { return m_colCount; }
     void SetColCount(int count);
-    int FixedRows() const { return 0; }
-    void SetFixedRows(int count);
-    int FixedCols() const { return 0; }
-    void SetFixedCols(int count);
 
     QString Cells(int aCol, int aRow) const;
     void SetCells(int aCol, int aRow, const QString &text);
@@ -169,7 +160,6 @@ public:
     void SetRowHeights(int aRow, int height);
     static constexpr int DefaultColWidth = 64;
     int ColWidths(int aCol) const;
-    void SetColWidths(int aCol, int width);
 
     int Row() const { return m_row; }
     // Moves the selection (kept within the rows), scrolls it into sight and
@@ -265,7 +255,6 @@ private:
     QList<CellText> m_cells;
     qsizetype m_usedText = 0;
     QList<int> m_rowHeights; // kDefault for rows at the default height
-    std::vector<int> m_colWidths;
     qint64 m_totalHeight = 0;
     int m_defaultRowHeight = 0;
     int m_row = -1;

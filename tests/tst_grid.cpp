@@ -82,6 +82,8 @@ class TestGrid : public QObject
 
 private slots:
     // Geometry
+    void defaultRowHeightIsALineOfTextAndSeven_data();
+    void defaultRowHeightIsALineOfTextAndSeven();
     void mouseToCell_data();
     void mouseToCell();
     void autoFillShares_data();
@@ -1140,6 +1142,37 @@ void TestGrid::drawTextRejectsUnknownFlags()
     QRect rect(0, 0, 10, 10);
     const unsigned centre = 0x1;
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DrawText(painter, QStringLiteral("x"), rect, centre));
+}
+
+void TestGrid::defaultRowHeightIsALineOfTextAndSeven_data()
+{
+    QTest::addColumn<int>("pixelSize"); // of the grid's font; 0 keeps the toolkit's
+    QTest::newRow("the toolkit's font") << 0;
+    QTest::newRow("8 px") << 8;
+    QTest::newRow("30 px") << 30;
+}
+
+void TestGrid::defaultRowHeightIsALineOfTextAndSeven()
+{
+    QFETCH(int, pixelSize);
+    const auto grid = newGrid(3);
+    if (pixelSize > 0) {
+        QFont font = grid->font();
+        font.setPixelSize(pixelSize);
+        grid->setFont(font);
+    }
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    const int height = QFontMetrics(grid->font()).height() + 7;
+    QCOMPARE(grid->DefaultRowHeight(), height);
+    // Every row starts at it, and is drawn so: each row's bottom line lies
+    // that far below the one above.
+    const QImage image = grid->grab().toImage();
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(grid->RowHeights(row), height);
+        QCOMPARE(QColor(image.pixel(60, (row + 1) * height - 1)), kSilver);
+        QVERIFY(QColor(image.pixel(60, (row + 1) * height - 2)) != kSilver);
+    }
 }
 
 QTEST_MAIN(TestGrid)

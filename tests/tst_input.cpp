@@ -3,6 +3,7 @@
 // symbols), a search run again after scrolling, Russian typed without "ё",
 // and values far larger than any entry should be.
 
+#include "support/ProgramTest.h"
 #include "support/TestSupport.h"
 
 #include "data/DBCtrls.h"
@@ -45,24 +46,23 @@ void pressKeys(const QString &digits)
         PressDeviceKey(digitKey(digit.toLatin1()));
 }
 
-const QString EndlessWord(1000 * 1000, QLatin1Char('x'));
+// Laid out at word boundaries, a word of this length takes Qt's layout about
+// 15 seconds, in the square of its length; broken anywhere it takes a fifth
+// of a second.
+const QString EndlessWord(200 * 1000, QLatin1Char('x'));
 
 } // namespace
 
-class TestInput : public QObject
+class TestInput : public ProgramTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
+public:
+    TestInput();
 
-    void detailWindowKeepsEnterAfterATap_data();
-    void detailWindowKeepsEnterAfterATap();
-    void descriptionWindowKeepsEnterAfterATap_data();
-    void descriptionWindowKeepsEnterAfterATap();
+private slots:
+    void keepsEnterAfterATap_data();
+    void keepsEnterAfterATap();
     void mainWindowKeepsTheKeysAfterATap_data();
     void mainWindowKeepsTheKeysAfterATap();
 
@@ -83,13 +83,12 @@ private:
     // Opens the detail window for a code typed on the keypad, runs `inside`
     // while it is up, and closes it if `inside` did not.
     void withDetailWindow(const QString &code, const std::function<void()> &inside);
-
-    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
-void TestInput::initTestCase()
+namespace {
+
+std::vector<FixtureEntry> inputEntries()
 {
-    RemoveDatabaseBesideExecutable();
     std::vector<FixtureEntry> entries{
         {"E100", "Куркумин", "ЕС и США", "Краситель", "Описание куркумина"},
         {"E110", "Жёлтый «солнечный закат» FCF", "ЕС и США", "Краситель", ""},
@@ -100,24 +99,14 @@ void TestInput::initTestCase()
     // Enough acids that the grid scrolls.
     for (int i = 0; i < 60; ++i)
         entries.push_back({QStringLiteral("E%1").arg(500 + i), QStringLiteral("Кислота номер %1").arg(i), "ЕС", "", ""});
-    WriteReferenceDatabase(DatabaseBesideExecutable(), entries);
+    return entries;
 }
 
-void TestInput::init()
-{
-    m_program = std::make_unique<ProgramOnScreen>();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
-}
+} // namespace
 
-void TestInput::cleanup()
+TestInput::TestInput()
+    : ProgramTest(inputEntries())
 {
-    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
-    m_program.reset();
-}
-
-void TestInput::cleanupTestCase()
-{
-    RemoveDatabaseBesideExecutable();
 }
 
 void TestInput::withDetailWindow(const QString &code, const std::function<void()> &inside)
@@ -133,24 +122,35 @@ void TestInput::withDetailWindow(const QString &code, const std::function<void()
     QVERIFY(shown);
 }
 
-void TestInput::detailWindowKeepsEnterAfterATap_data()
+void TestInput::keepsEnterAfterATap_data()
 {
+    QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("key"); // pressed between the tap and Enter
-    for (const char *target : {"Код:", "Название:", "Комментарии:", "name", "status", "green panel", "menu bar", "comments"}) {
-        QTest::addRow("%s, then Enter", target) << target << "";
-        QTest::addRow("%s, Tab, Enter", target) << target << "Tab";
-        QTest::addRow("%s, Shift+Tab, Enter", target) << target << "Shift+Tab";
+    const std::pair<const char *, QStringList> windows[]{
+        {"detail", {"Код:", "Название:", "Комментарии:", "name", "status", "green panel", "menu bar", "comments"}},
+        {"description", {"description", "frame"}},
+    };
+    for (const auto &[window, targets] : windows) {
+        for (const QString &target : targets) {
+            QTest::addRow("%s: %s, then Enter", window, qPrintable(target)) << window << target << "";
+            QTest::addRow("%s: %s, Tab, Enter", window, qPrintable(target)) << window << target << "Tab";
+            QTest::addRow("%s: %s, Shift+Tab, Enter", window, qPrintable(target)) << window << target << "Shift+Tab";
+        }
     }
 }
 
-void TestInput::detailWindowKeepsEnterAfterATap()
+void TestInput::keepsEnterAfterATap()
 {
+    QFETCH(QString, window);
     QFETCH(QString, target);
     QFETCH(QString, key);
+    TForm *const form = window == "detail" ? static_cast<TForm *>(frmData) : static_cast<TForm *>(frmMore);
+    TDBMemo *const text = window == "detail" ? frmData->DBMemo1 : frmMore->DBMemo1;
     bool closedByEnter = false;
-    withDetailWindow("100", [&] {
+    const auto tapThenEnter = [&] {
         QWidget *const panel = frmData->Panel2;
+        QMenuBar *const bar = frmData->menuBar();
         if (target == "Код:")
             Tap(frmData->Label1);
         else if (target == "Название:")
@@ -164,51 +164,27 @@ void TestInput::detailWindowKeepsEnterAfterATap()
         else if (target == "green panel")
             Tap(panel, {panel->width() - 10, 110}); // right of "Комментарии:"
         else if (target == "menu bar")
-            Tap(frmData->menuBar(), {frmData->menuBar()->width() - 5, frmData->menuBar()->height() / 2});
+            Tap(bar, {bar->width() - 5, bar->height() / 2});
+        else if (target == "frame")
+            Tap(frmMore->Panel2, {0, 0}); // the bevel around the text
         else
-            Tap(frmData->DBMemo1);
+            Tap(text);
         if (key == "Tab")
             PressDeviceKey(Tab);
         else if (key == "Shift+Tab")
             PressDeviceKey(ShiftTab);
-        QCOMPARE(QApplication::focusWidget(), frmData->DBMemo1);
+        QCOMPARE(QApplication::focusWidget(), text);
         PressDeviceKey(Enter);
-        closedByEnter = !frmData->isVisible();
-    });
-    QVERIFY(closedByEnter);
-    QCOMPARE(frmMain->txtE->Caption(), QString());
-}
-
-void TestInput::descriptionWindowKeepsEnterAfterATap_data()
-{
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("key");
-    for (const char *target : {"description", "frame"}) {
-        QTest::addRow("%s, then Enter", target) << target << "";
-        QTest::addRow("%s, Tab, Enter", target) << target << "Tab";
-        QTest::addRow("%s, Shift+Tab, Enter", target) << target << "Shift+Tab";
-    }
-}
-
-void TestInput::descriptionWindowKeepsEnterAfterATap()
-{
-    QFETCH(QString, target);
-    QFETCH(QString, key);
-    bool descriptionClosedByEnter = false;
+        closedByEnter = !form->isVisible();
+    };
     bool detailClosedByEnter = false;
     withDetailWindow("100", [&] {
-        WhenModal(frmMore, [&] {
-            if (target == "frame")
-                Tap(frmMore->Panel2, {0, 0}); // the bevel around the text
-            else
-                Tap(frmMore->DBMemo1);
-            if (key == "Tab")
-                PressDeviceKey(Tab);
-            else if (key == "Shift+Tab")
-                PressDeviceKey(ShiftTab);
-            PressDeviceKey(Enter);
-            descriptionClosedByEnter = !frmMore->isVisible();
-        });
+        if (form == frmData) {
+            tapThenEnter();
+            detailClosedByEnter = closedByEnter;
+            return;
+        }
+        WhenModal(frmMore, tapThenEnter);
         QMenuBar *const bar = frmData->menuBar();
         Tap(bar, bar->actionGeometry(bar->actions().constFirst()).center()); // "Ещё..."
         // Back in the detail window, Enter closes it at once.
@@ -216,8 +192,9 @@ void TestInput::descriptionWindowKeepsEnterAfterATap()
         PressDeviceKey(Enter);
         detailClosedByEnter = !frmData->isVisible();
     });
-    QVERIFY(descriptionClosedByEnter);
+    QVERIFY(closedByEnter);
     QVERIFY(detailClosedByEnter);
+    QCOMPARE(frmMain->txtE->Caption(), QString());
 }
 
 void TestInput::mainWindowKeepsTheKeysAfterATap_data()
@@ -370,10 +347,11 @@ void TestInput::searchFoldsYoWithYe()
 
 void TestInput::hugeValuesOpenAndShowWhole()
 {
-    // One endless word of a megabyte in the comments and the description.
-    // Laid out at word boundaries it took minutes; this is a guard against
-    // that hang, far above what it takes now, not a speed goal.
-    const QDeadlineTimer hang(30 * 1000);
+    // One endless word in the comments and the description. Laid out at word
+    // boundaries the two take half a minute (a megabyte took minutes); this
+    // is a guard against that hang, far above what they take now, not a
+    // speed goal.
+    const QDeadlineTimer hang(10 * 1000);
     qsizetype comments = -1;
     qsizetype description = -1;
     int commentLines = 0;
@@ -389,7 +367,7 @@ void TestInput::hugeValuesOpenAndShowWhole()
         commentLines = frmData->DBMemo1->document()->firstBlock().layout()->lineCount();
         PressDeviceKey(Enter);
     });
-    QVERIFY2(!hang.hasExpired(), "opening a megabyte-long word hung the windows");
+    QVERIFY2(!hang.hasExpired(), "opening an endless word hung the windows");
     QCOMPARE(comments, EndlessWord.size());
     QCOMPARE(description, EndlessWord.size());
     // Wrapped at the memo's width, not one endless line.

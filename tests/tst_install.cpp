@@ -5,10 +5,12 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +32,32 @@ std::unique_ptr<QTemporaryDir> installed()
         return nullptr;
     }
     return prefix;
+}
+
+// The instance and class names of a window's WM_CLASS, which a desktop
+// matches against the menu entry's StartupWMClass.
+QStringList wmClassOf(const QString &window, const QString &display)
+{
+    const QString line = ToolOutput("xprop", {"-id", window, "WM_CLASS"}, display).value_or(QString());
+    QStringList names;
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    for (auto match = quoted.globalMatch(line); match.hasNext();)
+        names << match.next().captured(1);
+    return names;
+}
+
+// A key's value in the [Desktop Entry] group of a menu entry.
+QString desktopEntryValue(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString prefix = key + '=';
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return {};
 }
 
 } // namespace
@@ -178,6 +206,12 @@ void TestInstall::startsFromTheInstalledTree()
     QCOMPARE(windows.front().title, QString("Zolvin"));
     // The main window fills the 240 x 320 screen; the message box does not.
     QCOMPARE(windows.front().size == QSize(240, 320), withDatabase);
+    // The menu entry names the class the windows carry, so that a desktop
+    // ties them to the entry and ends its launch feedback.
+    const QStringList wmClass = wmClassOf(windows.front().id, m_display);
+    QCOMPARE(wmClass.size(), 2);
+    QCOMPARE(wmClass.at(1),
+             desktopEntryValue(prefix->filePath("share/applications/org.example.zolvin.desktop"), "StartupWMClass"));
     QCOMPARE(m_program.state(), QProcess::Running);
 }
 

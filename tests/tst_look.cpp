@@ -4,6 +4,7 @@
 // buttons' drawing). Run at 240 x 320 and at 320 x 240. The About window's
 // table lives with its other tests in tst_about.
 
+#include "support/ProgramTest.h"
 #include "support/TestSupport.h"
 
 #include "platform/Actions.h"
@@ -30,6 +31,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -152,16 +154,14 @@ const QString Description = QStringLiteral("Лимонная кислота — 
 
 } // namespace
 
-class TestLook : public QObject
+class TestLook : public ProgramTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
+public:
+    TestLook();
 
+private slots:
     void mainWindow_data();
     void mainWindow();
     void detailWindow_data();
@@ -174,41 +174,23 @@ private slots:
     void textReadableOnADarkPalette();
     void menuBarGrowsWithItsFont_data();
     void menuBarGrowsWithItsFont();
+    void aPressedKeysFaceMoves_data();
+    void aPressedKeysFaceMoves();
 
 private:
     // Checks a row: a control found by its name, or a menu item
     // ("menu: OK"), on the window as rendered.
     void checkRow(TForm *form, const std::map<QString, QWidget *> &controls);
-
-    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
-void TestLook::initTestCase()
+TestLook::TestLook()
+    : ProgramTest({
+          {"E330", "Лимонная кислота", "ЕС", Comments, Description},
+          {"E260", "Уксусная кислота", "ЕС", "", ""},
+          {"E270", "Молочная кислота", "ЕС", "", ""},
+          {"E100", "Куркумин", "ЕС и США", "", ""},
+      })
 {
-    RemoveDatabaseBesideExecutable();
-    WriteReferenceDatabase(DatabaseBesideExecutable(), {
-        {"E330", "Лимонная кислота", "ЕС", Comments, Description},
-        {"E260", "Уксусная кислота", "ЕС", "", ""},
-        {"E270", "Молочная кислота", "ЕС", "", ""},
-        {"E100", "Куркумин", "ЕС и США", "", ""},
-    });
-}
-
-void TestLook::init()
-{
-    m_program = std::make_unique<ProgramOnScreen>();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
-}
-
-void TestLook::cleanup()
-{
-    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
-    m_program.reset();
-}
-
-void TestLook::cleanupTestCase()
-{
-    RemoveDatabaseBesideExecutable();
 }
 
 void TestLook::checkRow(TForm *form, const std::map<QString, QWidget *> &controls)
@@ -676,6 +658,55 @@ void TestLook::menuBarGrowsWithItsFont()
         if (form != frmMain)
             form->hide();
     }
+}
+
+namespace {
+
+// The top-left corner of what a button draws on its background: the face,
+// and a shadow, which lies below and to the right of it.
+QPoint drawnTopLeft(const QImage &image, const QColor &background)
+{
+    QPoint corner(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != background) {
+                corner.setX(std::min(corner.x(), x));
+                corner.setY(std::min(corner.y(), y));
+            }
+        }
+    }
+    return corner;
+}
+
+} // namespace
+
+void TestLook::aPressedKeysFaceMoves_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("moves"); // right and down, in pixels
+    // Where the face casts a shadow it sinks further, into the shadow.
+    QTest::newRow("key 5, flat") << 5 << 1;
+    QTest::newRow("search button, with a shadow") << 13 << 2;
+}
+
+void TestLook::aPressedKeysFaceMoves()
+{
+    QFETCH(int, number);
+    QFETCH(int, moves);
+    TFreeButton *const button = frmMain->FreeButton(number);
+    const QColor background = button->BackColor();
+    const QPoint centre = button->rect().center();
+    const QPoint raised = drawnTopLeft(button->grab().toImage(), background);
+    QVERIFY(raised.x() < centre.x() && raised.y() < centre.y());
+
+    QTest::mousePress(button, Qt::LeftButton, {}, centre);
+    const QPoint pressed = drawnTopLeft(button->grab().toImage(), background);
+    if (number == 13)
+        WhenModal(frmFind, [] {});
+    QTest::mouseRelease(button, Qt::LeftButton, {}, centre);
+    QCOMPARE(pressed, raised + QPoint(moves, moves));
+    // Released, it is back where it was.
+    QCOMPARE(drawnTopLeft(button->grab().toImage(), background), raised);
 }
 
 QTEST_MAIN(TestLook)

@@ -2,6 +2,7 @@
 // entry from the keypad and the device keys, and the lookup through the
 // detail and description windows.
 
+#include "support/ProgramTest.h"
 #include "support/TestSupport.h"
 
 #include "data/DBCtrls.h"
@@ -22,16 +23,14 @@
 #include <cmath>
 #include <memory>
 
-class TestMainWindow : public QObject
+class TestMainWindow : public ProgramTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
+public:
+    TestMainWindow();
 
+private slots:
     void windowsTakeTheScreenSize();
     void keypadKeysStayApart();
 
@@ -48,44 +47,23 @@ private slots:
     void longCommentScrollsAndCannotBeEdited();
     void descriptionOpensAtTheTopEveryTime();
     void exitClosesTheMainWindow();
-
-private:
-    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
 static const QString LongComment = QString("Очень длинный комментарий. ").repeated(4000);
 
-void TestMainWindow::initTestCase()
+TestMainWindow::TestMainWindow()
+    : ProgramTest({
+          {"E100", "Куркумин", "ЕС и США", "Краситель (жёлто-оранжевый)", "Описание куркумина"},
+          {"E0100", "С нулём", "ЕС", "", ""},
+          {"E", "Пустой код", "", "", ""},
+          {"E1'0", "С апострофом", "", "", ""},
+          {"E\"1", "С кавычкой", "", "", ""},
+          {"E330", "Лимонная кислота", "ЕС", LongComment, "Описание"},
+          {"E200", "Сорбиновая кислота", "ЕС", "Консервант", "Первое описание"},
+          {"E200", "Другая запись E200", "Запрещена", "Не та", "Второе описание"},
+          {"E331", "Цитраты натрия", "ЕС", "", QString("Длинное описание. ").repeated(2000)},
+      })
 {
-    RemoveDatabaseBesideExecutable();
-    WriteReferenceDatabase(DatabaseBesideExecutable(), {
-        {"E100", "Куркумин", "ЕС и США", "Краситель (жёлто-оранжевый)", "Описание куркумина"},
-        {"E0100", "С нулём", "ЕС", "", ""},
-        {"E", "Пустой код", "", "", ""},
-        {"E1'0", "С апострофом", "", "", ""},
-        {"E\"1", "С кавычкой", "", "", ""},
-        {"E330", "Лимонная кислота", "ЕС", LongComment, "Описание"},
-        {"E200", "Сорбиновая кислота", "ЕС", "Консервант", "Первое описание"},
-        {"E200", "Другая запись E200", "Запрещена", "Не та", "Второе описание"},
-        {"E331", "Цитраты натрия", "ЕС", "", QString("Длинное описание. ").repeated(2000)},
-    });
-}
-
-void TestMainWindow::init()
-{
-    m_program = std::make_unique<ProgramOnScreen>();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-}
-
-void TestMainWindow::cleanup()
-{
-    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
-    m_program.reset();
-}
-
-void TestMainWindow::cleanupTestCase()
-{
-    RemoveDatabaseBesideExecutable();
 }
 
 void TestMainWindow::windowsTakeTheScreenSize()

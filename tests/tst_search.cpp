@@ -1,6 +1,7 @@
 // The search window: its status list, the search itself, the result grid
 // and the hand-back of a chosen code to the main window's display.
 
+#include "support/ProgramTest.h"
 #include "support/TestSupport.h"
 
 #include "data/Sqlite3Dataset.h"
@@ -18,18 +19,16 @@
 
 #include <memory>
 
-class TestSearch : public QObject
+class TestSearch : public ProgramTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
+public:
+    TestSearch();
 
-    void searchStatement_data();
-    void searchStatement();
+private slots:
+    void searchResultLeavesTheLongTextsOut_data();
+    void searchResultLeavesTheLongTextsOut();
     void codePrefixOf_data();
     void codePrefixOf();
     void handedBackCode_data();
@@ -50,6 +49,8 @@ private slots:
     void tapBelowTheLastRowPicksTheLastRow();
     void tapOnAnEmptyGridKeepsTheEarlierChoice();
     void closingWithoutAChoicePutsBackTheLastCode();
+    void closingTheWindowClosesAnOpenDataset_data();
+    void closingTheWindowClosesAnOpenDataset();
     void everythingSurvivesClosingAndReopening();
 
 private:
@@ -58,53 +59,34 @@ private:
     void withSearchWindow(const std::function<void()> &inside);
     void runSearch(const QString &text, int statusIndex = 0);
     QStringList codes() const;
-
-    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
 static const QString LongName =
     "Эфиры глицерина и смоляных кислот, полученные из живицы, древесной смолы и талловой канифоли";
 
-void TestSearch::initTestCase()
+TestSearch::TestSearch()
+    : ProgramTest({
+          {"E100", "Куркумин", "ЕС и США", "", ""},
+          {"E330", "Лимонная кислота", "ЕС", "", ""},
+          {"E260", "Уксусная кислота", "ЕС", "", ""},
+          {"E160a", "Каротины (Carotenes)", "США", "", ""},
+          {"E999", QString(), QString(), "", ""},
+          {" E101 ", "Рибофлавин", "", "", ""},
+          {"E", "Только буква", "ЕС", "", ""},
+          {"E12345", "Длинный код", "ЕС", "", ""},
+          {"E200", "Сорбиновая 50% кислота", "ЕС", "", ""},
+          {"E201", "Кавычки \"и\" апостроф'ы", "ЕС", "", ""},
+          {"E445", LongName, "ЕС", "", ""},
+          // Lettered codes, one stored with Cyrillic look-alikes, and a name
+          // with digits in it.
+          {"E160c", "Экстракт паприки", "ЕС", "", ""},
+          {"Е150с", "Сахарный колер III", "ЕС", "", ""},
+          {"E160a(ii)", "Бета-каротин из водорослей", "США", "", ""},
+          {"E1201", "Поливинилпирролидон", "ЕС", "", ""},
+          {"E954", "Сахарин, слаще сахара в 300-500 раз", "ЕС", "", ""},
+          {"E472e", "Моно- и диглицериды", "ЕС", "", ""},
+      })
 {
-    RemoveDatabaseBesideExecutable();
-    WriteReferenceDatabase(DatabaseBesideExecutable(), {
-        {"E100", "Куркумин", "ЕС и США", "", ""},
-        {"E330", "Лимонная кислота", "ЕС", "", ""},
-        {"E260", "Уксусная кислота", "ЕС", "", ""},
-        {"E160a", "Каротины (Carotenes)", "США", "", ""},
-        {"E999", QString(), QString(), "", ""},
-        {" E101 ", "Рибофлавин", "", "", ""},
-        {"E", "Только буква", "ЕС", "", ""},
-        {"E12345", "Длинный код", "ЕС", "", ""},
-        {"E200", "Сорбиновая 50% кислота", "ЕС", "", ""},
-        {"E201", "Кавычки \"и\" апостроф'ы", "ЕС", "", ""},
-        {"E445", LongName, "ЕС", "", ""},
-        // Lettered codes, one stored with Cyrillic look-alikes, and a name
-        // with digits in it.
-        {"E160c", "Экстракт паприки", "ЕС", "", ""},
-        {"Е150с", "Сахарный колер III", "ЕС", "", ""},
-        {"E160a(ii)", "Бета-каротин из водорослей", "США", "", ""},
-        {"E1201", "Поливинилпирролидон", "ЕС", "", ""},
-        {"E954", "Сахарин, слаще сахара в 300-500 раз", "ЕС", "", ""},
-        {"E472e", "Моно- и диглицериды", "ЕС", "", ""},
-    });
-}
-
-void TestSearch::init()
-{
-    m_program = std::make_unique<ProgramOnScreen>();
-}
-
-void TestSearch::cleanup()
-{
-    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
-    m_program.reset();
-}
-
-void TestSearch::cleanupTestCase()
-{
-    RemoveDatabaseBesideExecutable();
 }
 
 void TestSearch::withSearchWindow(const std::function<void()> &inside)
@@ -134,23 +116,11 @@ QStringList TestSearch::codes() const
     return result;
 }
 
-void TestSearch::searchStatement_data()
+void TestSearch::searchResultLeavesTheLongTextsOut_data()
 {
-    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("statusIndex");
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QStringList>("params");
-    const QString base = "select code, title from etable where upper(title) like upper(?)";
-    QTest::newRow("all") << "" << 0 << base << QStringList{"%%"};
-    QTest::newRow("spaces kept") << " кисл " << 0 << base << QStringList{"% кисл %"};
-    QTest::newRow("quotes stay out of the SQL") << "a'\"b" << 0 << base << QStringList{"%a'\"b%"};
-    QTest::newRow("status") << "x" << 2 << base + " and status = ?" << QStringList{"%x%", "ЕС"};
-
-    // A code's shape adds a condition on the code (what it finds is tested
-    // on a database below), its folded prefix bound after the pattern.
-    QTest::newRow("code") << "е160с" << 0 << QString() << QStringList{"%е160с%", "E160C%"};
-    QTest::newRow("code and status") << "160c" << 2 << QString() << QStringList{"%160c%", "E160C%", "ЕС"};
-    QTest::newRow("quote is no code") << "160'" << 0 << base << QStringList{"%160'%"};
+    QTest::newRow("every status") << 0;
+    QTest::newRow("one status") << 2;
 }
 
 void TestSearch::codePrefixOf_data()
@@ -191,22 +161,22 @@ void TestSearch::codePrefixOf()
     QCOMPARE(actual, prefix);
 }
 
-void TestSearch::searchStatement()
+void TestSearch::searchResultLeavesTheLongTextsOut()
 {
-    QFETCH(QString, text);
+    // The dataset holds a whole result while the grid fills: a search of
+    // everything must not hold every entry's comments and description too.
     QFETCH(int, statusIndex);
-    QFETCH(QString, sql);
-    QFETCH(QStringList, params);
-    const TSearchStatement statement = SearchStatement(text, statusIndex, "ЕС");
-    if (sql.isNull()) {
-        QVERIFY(statement.SQL.startsWith("select code, title from etable where (upper(title) like upper(?) or "));
-        QVERIFY(!statement.SQL.contains(text, Qt::CaseInsensitive));
-        QCOMPARE(statement.SQL.count('?'), statement.ParamValues.size());
-        QCOMPARE(statement.SQL.endsWith(" and status = ?"), statusIndex > 0);
-    } else {
-        QCOMPARE(statement.SQL, sql);
-    }
-    QCOMPARE(statement.ParamValues, params);
+    const TSearchStatement statement = SearchStatement(QString(), statusIndex, "ЕС");
+    TSqlite3Dataset dataset(nullptr, "Sqlite3Dataset1");
+    dataset.SetFileName(DatabaseBesideExecutable());
+    dataset.SetSQL(statement.SQL);
+    dataset.SetParamValues(statement.ParamValues);
+    dataset.Open();
+    QVERIFY(!dataset.EndOfRows());
+    QCOMPARE(dataset.FieldIndex("code"), 0);
+    QCOMPARE(dataset.FieldIndex("title"), 1);
+    for (const char *field : {"comments", "descr"})
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, dataset.FieldIndex(field));
 }
 
 void TestSearch::handedBackCode_data()
@@ -490,6 +460,31 @@ void TestSearch::closingWithoutAChoicePutsBackTheLastCode()
     QTest::keyClick(frmMain, Qt::Key_Delete);
     withSearchWindow([] { frmFind->close(); });
     QCOMPARE(frmMain->txtE->Caption(), QString("330"));
+}
+
+void TestSearch::closingTheWindowClosesAnOpenDataset_data()
+{
+    QTest::addColumn<bool>("tapARow"); // or close the window without a choice
+    QTest::newRow("closed") << false;
+    QTest::newRow("a row tapped") << true;
+}
+
+void TestSearch::closingTheWindowClosesAnOpenDataset()
+{
+    QFETCH(bool, tapARow);
+    withSearchWindow([&] {
+        runSearch("лимонная");
+        // A search whose rows could not all be read leaves its dataset open
+        // until the window closes; opening it again here stands in for that.
+        frmFind->Sqlite3Dataset1->Open();
+        QVERIFY(frmFind->Sqlite3Dataset1->Active());
+        if (tapARow)
+            QTest::mouseClick(frmFind->StringGrid1->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+        else
+            frmFind->close();
+    });
+    QVERIFY(!frmFind->Sqlite3Dataset1->Active());
+    QCOMPARE(frmMain->txtE->Caption(), tapARow ? QString("330") : QString());
 }
 
 void TestSearch::everythingSurvivesClosingAndReopening()

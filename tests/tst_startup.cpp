@@ -38,6 +38,8 @@ private slots:
     void errorBoxAnswers();
     void withoutADisplayTheProgramSaysSoAndStops_data();
     void withoutADisplayTheProgramSaysSoAndStops();
+    void helpAndVersionAnswerOnTheTerminal_data();
+    void helpAndVersionAnswerOnTheTerminal();
 };
 
 void TestStartup::initTestCase()
@@ -335,6 +337,40 @@ void TestStartup::withoutADisplayTheProgramSaysSoAndStops()
     const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.front().contains(said), qPrintable(lines.front()));
+}
+
+void TestStartup::helpAndVersionAnswerOnTheTerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine"); // of standard output
+    const QString usage = "Usage: zolvin [--help | --version]";
+    const QString version = "zolvin " ZOLVIN_VERSION;
+    QTest::newRow("--help") << QStringList{"--help"} << usage;
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("the first of the two is answered") << QStringList{"--version", "--help"} << version;
+    QTest::newRow("other arguments are ignored") << QStringList{"-platform", "offscreen", "E100", "--help"} << usage;
+}
+
+void TestStartup::helpAndVersionAnswerOnTheTerminal()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    // No display at all: an answer that tried to open a window would end in
+    // the one-line complaint and status 1 instead.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(QString(ZOLVIN_EXECUTABLE), arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(program.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
+    QCOMPARE(lines.front(), firstLine);
+    QCOMPARE(lines.back(), QString()); // ends with a line break
+    QVERIFY2(lines.size() <= 10, "a short usage");
 }
 
 QTEST_MAIN(TestStartup)

@@ -3,6 +3,7 @@
 // them, and the real program started in ways a user may start it.
 // CTest runs this under xvfb-run, with xdotool, setxkbmap and xprop.
 
+#include "support/ProgramTest.h"
 #include "support/TestSupport.h"
 
 #include "platform/Forms.h"
@@ -38,15 +39,16 @@ QString titleOf(WId window)
 
 } // namespace
 
-class TestX11 : public QObject
+class TestX11 : public ProgramTest
 {
     Q_OBJECT
 
+public:
+    TestX11();
+
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
-    void cleanupTestCase();
 
     void titlesAsTheWindowSystemGetsThem_data();
     void titlesAsTheWindowSystemGetsThem();
@@ -58,34 +60,23 @@ private slots:
 
     void programIgnoresQtOptions();
     void programFindsItsDatabaseBesideAnOddName();
-
-private:
-    std::unique_ptr<ProgramOnScreen> m_program;
 };
+
+TestX11::TestX11()
+    : ProgramTest({{"E100", "Куркумин", "ЕС и США", "Краситель", "Описание"}})
+{
+}
 
 void TestX11::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-    RemoveDatabaseBesideExecutable();
-    WriteReferenceDatabase(DatabaseBesideExecutable(), {{"E100", "Куркумин", "ЕС и США", "Краситель", "Описание"}});
-}
-
-void TestX11::init()
-{
-    m_program = std::make_unique<ProgramOnScreen>();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    ProgramTest::initTestCase();
 }
 
 void TestX11::cleanup()
 {
-    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
-    m_program.reset();
+    ProgramTest::cleanup();
     QVERIFY(ToolOutput("setxkbmap", {"-layout", "us"}));
-}
-
-void TestX11::cleanupTestCase()
-{
-    RemoveDatabaseBesideExecutable();
 }
 
 void TestX11::titlesAsTheWindowSystemGetsThem_data()

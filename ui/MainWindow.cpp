@@ -162,8 +162,6 @@ void TfrmMain::FormCreate()
     } else {
         ShowMessage(QStringLiteral("Не найдена база данных"));
     }
-
-    Panel2->SetDoubleBuffered(true);
 }
 
 void TfrmMain::FormKeyDown(Word &Key, TShiftState)

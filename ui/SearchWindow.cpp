@@ -165,13 +165,10 @@ TfrmFind::TfrmFind()
     codeColumn.Color = clRed;
     codeColumn.Font.setBold(true);
     codeColumn.Font.Color = clBlack;
-    codeColumn.ReadOnly = true;
     codeColumn.Title.Caption = QStringLiteral("Код");
-    codeColumn.Title.Alignment = Qt::AlignCenter;
     TGridColumn &titleColumn = StringGrid1->Columns().Add();
     titleColumn.SizePriority = 2;
     titleColumn.Title.Caption = QStringLiteral("Название");
-    titleColumn.Title.Alignment = Qt::AlignCenter;
     StringGrid1->SetAutoFillColumns(true);
     StringGrid1->OnClick = [this](QObject *sender) { StringGrid1Click(sender); };
     StringGrid1->OnDrawCell = [this](QObject *sender, int col, int row, const QRect &rect, TGridDrawState state) {

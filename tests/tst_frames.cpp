@@ -6,7 +6,7 @@
 // (the window's place and size) and xprop (_NET_FRAME_EXTENTS, the frame's
 // width on each side), never from Qt's own idea of it.
 
-#include "support/TestSupport.h"
+#include "support/ProgramTest.h"
 
 #include "platform/Actions.h"
 #include "platform/Controls.h"
@@ -141,47 +141,29 @@ void checkOnScreen(TForm *form, QWidget *lastControl)
 
 } // namespace
 
-class TestFrames : public QObject
+class TestFrames : public ProgramTest
 {
     Q_OBJECT
 
+public:
+    TestFrames()
+        : ProgramTest({{"E100", "Куркумин", "ЕС и США", "Краситель", "Описание"}})
+    {
+    }
+
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
 
     void everyWindowOnTheScreen_data();
     void everyWindowOnTheScreen();
-
-private:
-    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
 void TestFrames::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
-    RemoveDatabaseBesideExecutable();
-    WriteReferenceDatabase(DatabaseBesideExecutable(), {{"E100", "Куркумин", "ЕС и США", "Краситель", "Описание"}});
+    ProgramTest::initTestCase();
     qInfo("screen %s, area %s, %s", describe(QGuiApplication::primaryScreen()->geometry()).constData(),
           describe(area()).constData(), underWindowManager() ? "window manager" : "no window manager");
-}
-
-void TestFrames::init()
-{
-    m_program = std::make_unique<ProgramOnScreen>();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-}
-
-void TestFrames::cleanup()
-{
-    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
-    m_program.reset();
-}
-
-void TestFrames::cleanupTestCase()
-{
-    RemoveDatabaseBesideExecutable();
 }
 
 void TestFrames::everyWindowOnTheScreen_data()

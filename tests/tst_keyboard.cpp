@@ -2,7 +2,7 @@
 // them: the search opened, run, browsed and chosen from without a tap, and
 // every window closed with Escape as its own close does.
 
-#include "support/TestSupport.h"
+#include "support/ProgramTest.h"
 
 #include "data/DBCtrls.h"
 #include "data/Sqlite3Dataset.h"
@@ -68,16 +68,14 @@ constexpr int Acids = 60;
 
 } // namespace
 
-class TestKeyboard : public QObject
+class TestKeyboard : public ProgramTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
+public:
+    TestKeyboard();
 
+private slots:
     void searchFromTheKeyboardHandsBackWhatATapDoes_data();
     void searchFromTheKeyboardHandsBackWhatATapDoes();
     void escapeKeepsTheSearchWindowsCloseRules();
@@ -91,36 +89,26 @@ private:
     // Opens the search with `opener`, searches for the acids with Enter in
     // the text and moves to the grid with Tab; runs `inside` there.
     void inSearchGrid(const DeviceKey &opener, const std::function<void()> &inside);
-
-    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
-void TestKeyboard::initTestCase()
+namespace {
+
+// A curcumin to look up, and more acids than the search grid shows at once.
+std::vector<FixtureEntry> Entries()
 {
-    RemoveDatabaseBesideExecutable();
     std::vector<FixtureEntry> entries{
         {"E100", "Куркумин", "ЕС и США", "Краситель", "Описание куркумина"},
     };
     for (int i = 0; i < Acids; ++i)
         entries.push_back({QStringLiteral("E%1").arg(500 + i), QStringLiteral("Кислота номер %1").arg(i), "ЕС", "", ""});
-    WriteReferenceDatabase(DatabaseBesideExecutable(), entries);
+    return entries;
 }
 
-void TestKeyboard::init()
-{
-    m_program = std::make_unique<ProgramOnScreen>();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
-}
+} // namespace
 
-void TestKeyboard::cleanup()
+TestKeyboard::TestKeyboard()
+    : ProgramTest(Entries())
 {
-    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
-    m_program.reset();
-}
-
-void TestKeyboard::cleanupTestCase()
-{
-    RemoveDatabaseBesideExecutable();
 }
 
 void TestKeyboard::inSearchGrid(const DeviceKey &opener, const std::function<void()> &inside)

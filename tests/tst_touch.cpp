@@ -2,7 +2,7 @@
 // keeps the window open, and only a tap that does not move chooses, the row
 // the finger went down on.
 
-#include "support/TestSupport.h"
+#include "support/ProgramTest.h"
 
 #include "platform/FreeButton.h"
 #include "platform/Grids.h"
@@ -26,16 +26,14 @@ bool settles(TStringGrid *grid)
 
 } // namespace
 
-class TestTouch : public QObject
+class TestTouch : public ProgramTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
+public:
+    TestTouch();
 
+private slots:
     void dragScrollsTheResultsAndATapChooses_data();
     void dragScrollsTheResultsAndATapChooses();
     void aTouchOnAGlidingListOnlyStopsIt();
@@ -43,34 +41,24 @@ private slots:
 private:
     // Opens the search window, lists the acids and runs `inside`.
     void withAcids(const std::function<void(TStringGrid *)> &inside);
-
-    std::unique_ptr<ProgramOnScreen> m_program;
 };
 
-void TestTouch::initTestCase()
+namespace {
+
+// More acids than the search grid shows at once, so that a drag can scroll.
+std::vector<FixtureEntry> Entries()
 {
-    RemoveDatabaseBesideExecutable();
     std::vector<FixtureEntry> entries;
     for (int i = 0; i < Acids; ++i)
         entries.push_back({QStringLiteral("E%1").arg(500 + i), QStringLiteral("Кислота номер %1").arg(i), "ЕС", "", ""});
-    WriteReferenceDatabase(DatabaseBesideExecutable(), entries);
+    return entries;
 }
 
-void TestTouch::init()
-{
-    m_program = std::make_unique<ProgramOnScreen>();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
-}
+} // namespace
 
-void TestTouch::cleanup()
+TestTouch::TestTouch()
+    : ProgramTest(Entries())
 {
-    QVERIFY2(m_program->Boxes().Requests().empty(), qPrintable(m_program->Boxes().Texts().join(" | ")));
-    m_program.reset();
-}
-
-void TestTouch::cleanupTestCase()
-{
-    RemoveDatabaseBesideExecutable();
 }
 
 void TestTouch::withAcids(const std::function<void(TStringGrid *)> &inside)

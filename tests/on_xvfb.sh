@@ -33,7 +33,10 @@ wait_for() {
     done
 }
 
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: Xvfb resets itself whenever its last client leaves, and a
+# client that connects during the reset is refused; the polls below come and
+# go while openbox is still connecting.
+Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 if ! wait_for 30 grep -q . "$work/display"; then
     echo "on_xvfb.sh: Xvfb did not start" >&2
@@ -47,7 +50,7 @@ if [ -n "$manager" ]; then
     pids+=($!)
     if ! wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'; then
         echo "on_xvfb.sh: openbox did not take the screen" >&2
-        cat "$work/openbox.log" >&2
+        cat "$work/openbox.log" "$work/xvfb.log" >&2
         exit 1
     fi
     export ZOLVIN_WINDOW_MANAGER=$manager

@@ -98,6 +98,28 @@ QString lookUp100()
     return shown;
 }
 
+// Runs the real executable with none of the display settings this session
+// has, only those given, and waits for it to end; false when it did not and
+// had to be killed.
+bool runWithoutTheSessionsDisplay(QProcess &program, const QStringList &arguments, const QString &display = {},
+                                  const QString &platform = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
+    if (!platform.isEmpty())
+        environment.insert("QT_QPA_PLATFORM", platform);
+    program.setProcessEnvironment(environment);
+    program.start(QString(ZOLVIN_EXECUTABLE), arguments);
+    if (program.waitForFinished(30000))
+        return true;
+    program.kill();
+    program.waitForFinished();
+    return false;
+}
+
 } // namespace
 
 void TestStartup::databaseStates_data()
@@ -318,20 +340,8 @@ void TestStartup::withoutADisplayTheProgramSaysSoAndStops()
     QFETCH(QStringList, arguments);
     QFETCH(QString, said);
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(name);
-    if (!display.isEmpty())
-        environment.insert("DISPLAY", display);
-    if (!platform.isEmpty())
-        environment.insert("QT_QPA_PLATFORM", platform);
-    program.setProcessEnvironment(environment);
-    program.start(QString(ZOLVIN_EXECUTABLE), arguments);
-    if (!program.waitForFinished(30000)) {
-        program.kill();
-        program.waitForFinished();
+    if (!runWithoutTheSessionsDisplay(program, arguments, display, platform))
         QFAIL("the program did not stop");
-    }
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
@@ -358,12 +368,7 @@ void TestStartup::helpAndVersionAnswerOnTheTerminal()
     // No display at all: an answer that tried to open a window would end in
     // the one-line complaint and status 1 instead.
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(name);
-    program.setProcessEnvironment(environment);
-    program.start(QString(ZOLVIN_EXECUTABLE), arguments);
-    QVERIFY(program.waitForFinished(30000));
+    QVERIFY(runWithoutTheSessionsDisplay(program, arguments));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.readAllStandardError(), QByteArray());
     QCOMPARE(program.exitCode(), 0);

@@ -1,7 +1,7 @@
 // The program on a real X11 display (Xvfb): the titles the window system
 // receives, keys pressed on keyboards of two layouts as the X server sends
 // them, and the real program started in ways a user may start it.
-// CTest runs this under xvfb-run, with xdotool, setxkbmap and xprop.
+// CTest runs this on an Xvfb display of its own (on_xvfb.sh), with xdotool, setxkbmap and xprop.
 
 #include "support/ProgramTest.h"
 #include "support/TestSupport.h"

@@ -6,7 +6,7 @@
 # server (xdotool), as a user's do.
 #
 # CTest runs it as
-#   xvfb-run -a dbus-run-session -- /usr/bin/python3 tst_atspi.py ZOLVIN
+#   tests/on_xvfb.sh 240x320 dbus-run-session -- /usr/bin/python3 tst_atspi.py ZOLVIN
 # Debian's pyatspi is installed for the system Python only, hence
 # /usr/bin/python3 and not whichever python3 comes first on PATH.
 
@@ -398,7 +398,7 @@ def main():
         return 2
     check_env = [name for name in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS") if not os.environ.get(name)]
     if check_env:
-        print("FAIL: %s unset: run under xvfb-run and dbus-run-session" % ", ".join(check_env))
+        print("FAIL: %s unset: run under tests/on_xvfb.sh and dbus-run-session" % ", ".join(check_env))
         return 1
 
     become_subreaper()
